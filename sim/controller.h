@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// The emulated controller: one testbed with every device model on it.
+#pragma once
+
+#include "clock.h"
+#include "motion_driver.h"
+#include "slot_driver.h"
+#include "testbed.h"
+
+namespace ostrum::sim {
+
+struct Controller {
+    Testbed testbed;
+    Clock clock;
+    MotionDriver motion{testbed, clock};
+    SlotDriver slots{testbed, clock};
+};
+
+} // namespace ostrum::sim

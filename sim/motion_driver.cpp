@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "motion_driver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace ostrum::sim {
+
+namespace {
+
+// The driver's ioctl numbers: 'L', read-write, size 50, number in the low byte.
+constexpr unsigned long kMotionIoctlMask = 0xFFFFFF00UL;
+constexpr unsigned long kMotionIoctlBase = 0xC0324C00UL;
+constexpr int kMotionMajor = 240;
+
+} // namespace
+
+uint16_t DriverBlock::status() const { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+
+void DriverBlock::set_status(uint16_t value) {
+    bytes[0] = value & 0xFF;
+    bytes[1] = value >> 8;
+}
+
+uint32_t DriverBlock::w(int k) const {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | bytes[2 + 4 * k + i];
+    return v;
+}
+
+void DriverBlock::set_w(int k, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[2 + 4 * k + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+MotionDriver::MotionDriver(Testbed &testbed, Clock &clock) : testbed_(testbed), clock_(clock) {}
+
+void MotionDriver::place(int card, uint16_t type, const std::array<uint32_t, kMotionAxes> &ranges) {
+    MotionCardModel &c = cards_.at(card);
+    c.present = true;
+    c.type = type;
+    for (int a = 0; a < kMotionAxes; ++a)
+        c.axes[a].range = ranges[a];
+}
+
+std::string MotionDriver::proc_text_for(const std::array<uint16_t, kMotionCards> &types) {
+    char text[96];
+    snprintf(text, sizeof text, "{%x, %x, %x, %x, %x, %x, %x, %x}", types[0], types[1], types[2],
+             types[3], types[4], types[5], types[6], types[7]);
+    return text;
+}
+
+void MotionDriver::install() {
+    std::array<uint16_t, kMotionCards> types{};
+    for (int n = 0; n < kMotionCards; ++n) {
+        if (!cards_[n].present)
+            continue;
+        types[n] = cards_[n].type;
+        testbed_.add_char_device("axonW" + std::to_string(n), "axon", kMotionMajor, n,
+                                 [this, n](IoctlCall &call) { return handle(n, call); });
+    }
+    set_proc_text(proc_text_for(types));
+}
+
+void MotionDriver::set_proc_text(const std::string &text) { testbed_.write_file("/proc/axon", text); }
+
+void MotionDriver::make_proc_unreadable() { testbed_.make_unopenable("/proc/axon"); }
+
+void MotionDriver::add_fault(const MotionFault &fault) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.push_back(fault);
+}
+
+void MotionDriver::clear_faults() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.clear();
+}
+
+std::vector<MotionRequestRecord> MotionDriver::log() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return log_;
+}
+
+void MotionDriver::clear_log() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.clear();
+}
+
+bool MotionDriver::apply_fault(int card, uint8_t nr, DriverBlock &block, IoctlResult &result) {
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (it->nr != nr || (it->card != -1 && it->card != card))
+            continue;
+        if (!it->unanswered) {
+            if (it->status)
+                block.set_status(*it->status);
+            if (it->w0)
+                block.set_w(0, *it->w0);
+        }
+        result = it->fail_call ? IoctlResult{-1, EIO} : IoctlResult{0, 0};
+        if (it->times > 0 && --it->times == 0)
+            faults_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+IoctlResult MotionDriver::handle(int card, IoctlCall &call) {
+    const unsigned long request = call.request();
+    if ((request & kMotionIoctlMask) != kMotionIoctlBase)
+        return {-1, ENOTTY};
+    const uint8_t nr = request & 0xFF;
+    uint8_t *data = call.data(kMotionBlockSize);
+    if (!data)
+        return {-1, EFAULT};
+    DriverBlock block;
+    memcpy(block.bytes.data(), data, kMotionBlockSize);
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    MotionRequestRecord record{card, nr, block, block, 0};
+    IoctlResult result;
+    if (!apply_fault(card, nr, block, result)) {
+        const auto &table = handlers();
+        auto h = table.find(nr);
+        if (h == table.end())
+            result = {-1, ENOTTY};
+        else if (!h->second(*this, card, block))
+            result = {-1, EIO};
+    }
+    memcpy(data, block.bytes.data(), kMotionBlockSize);
+    record.reply = block;
+    record.result = result.result;
+    log_.push_back(record);
+    return result;
+}
+
+} // namespace ostrum::sim

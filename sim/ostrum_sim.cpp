@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: MIT
+// ostrum-sim: runs a program against the emulated controller.
+//   ostrum-sim [options] -- PROGRAM [ARGS...]
+#include "launcher.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace ostrum::sim {
+
+bool parse_number(const std::string &text, unsigned long lo, unsigned long hi,
+                  unsigned long &out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+')
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    const unsigned long v = strtoul(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void print_help(const Launcher &l) {
+    printf("usage: ostrum-sim [options] -- PROGRAM [ARGS...]\n\n"
+           "Runs PROGRAM against an emulated Ostrum controller and exits with its status.\n\n"
+           "options:\n"
+           "  --help\n        show this text\n"
+           "  --clock wall|step\n"
+           "        wall: motion follows real time (default); step: the virtual clock\n"
+           "        advances a fixed step at each status query (repeatable output)\n"
+           "  --bare\n        start from an empty controller: no default modules or ports\n");
+    for (const auto &o : l.options) {
+        printf("  %s%s%s\n", o.name.c_str(), o.argument.empty() ? "" : " ",
+               o.argument.c_str());
+        std::string help = o.help;
+        size_t start = 0;
+        while (start <= help.size()) {
+            size_t nl = help.find('\n', start);
+            if (nl == std::string::npos)
+                nl = help.size();
+            printf("        %s\n", help.substr(start, nl - start).c_str());
+            start = nl + 1;
+        }
+    }
+}
+
+int usage_error(const std::string &message) {
+    fprintf(stderr, "ostrum-sim: %s (see ostrum-sim --help)\n", message.c_str());
+    return kUsageError;
+}
+
+// The environment of the program: the preload first, pointed at the testbed.
+std::vector<std::string> program_environment(const std::string &root) {
+    std::vector<std::string> env;
+    std::string preload = "libumockdev-preload.so.0";
+    std::string asan = "verify_asan_link_order=0";
+    for (char **e = environ; *e; ++e) {
+        const std::string var = *e;
+        if (var.rfind("LD_PRELOAD=", 0) == 0) {
+            preload += ":" + var.substr(11);
+        } else if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
+            asan = var.substr(13) + ":" + asan;
+        } else if (var.rfind("UMOCKDEV_DIR=", 0) != 0) {
+            env.push_back(var);
+        }
+    }
+    env.push_back("LD_PRELOAD=" + preload);
+    env.push_back("UMOCKDEV_DIR=" + root);
+    // A program built with AddressSanitizer would refuse the preload ahead of it.
+    env.push_back("ASAN_OPTIONS=" + asan);
+    return env;
+}
+
+int run(Launcher &l, char **argv) {
+    std::vector<std::string> env = program_environment(l.controller.testbed.root());
+    std::vector<char *> envp;
+    for (auto &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid;
+    const int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, envp.data());
+    if (err != 0) {
+        fprintf(stderr, "ostrum-sim: cannot run %s: %s\n", argv[0], strerror(err));
+        return 127;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return 127;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 127;
+}
+
+int launch(int argc, char **argv) {
+    Launcher l;
+    add_motion_options(l);
+    add_slot_options(l);
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help") {
+            print_help(l);
+            return 0;
+        }
+        std::string name = arg, value;
+        bool inline_value = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inline_value = true;
+        }
+        if (name == "--bare" && !inline_value) {
+            l.bare = true;
+            continue;
+        }
+        bool takes_value = name == "--clock";
+        const LauncherOption *option = nullptr;
+        for (const auto &o : l.options) {
+            if (o.name == name) {
+                option = &o;
+                takes_value = !o.argument.empty();
+            }
+        }
+        if (!option && name != "--clock")
+            return usage_error("unknown option '" + arg + "'");
+        if (takes_value && !inline_value) {
+            if (i + 1 >= argc)
+                return usage_error("option " + name + " needs a value");
+            value = argv[++i];
+        } else if (!takes_value && inline_value) {
+            return usage_error("option " + name + " takes no value");
+        }
+        std::string error;
+        if (name == "--clock") {
+            if (value == "wall")
+                l.controller.clock.set_mode(Clock::Mode::Wall);
+            else if (value == "step")
+                l.controller.clock.set_mode(Clock::Mode::Step);
+            else
+                error = "--clock must be wall or step, not '" + value + "'";
+        } else {
+            error = option->apply(value);
+        }
+        if (!error.empty())
+            return usage_error(error);
+    }
+    if (i >= argc)
+        return usage_error("missing '--' before the program to run");
+    if (i + 1 >= argc)
+        return usage_error("no program given after '--'");
+    for (auto &finish : l.finishers)
+        finish();
+    return run(l, argv + i + 1);
+}
+
+} // namespace
+
+} // namespace ostrum::sim
+
+int main(int argc, char **argv) {
+    try {
+        return ostrum::sim::launch(argc, argv);
+    } catch (const std::exception &e) {
+        fprintf(stderr, "ostrum-sim: %s\n", e.what());
+        return 1;
+    }
+}
