@@ -21,8 +21,10 @@ run() {
     echo
 }
 
-run "cardlist: the motion modules of the default controller" "" samples/motion/cardlist
-run "cardlist: a controller with three modules" "--motion 0=axon --motion 4=axonf --motion 5=0x30" \
-    samples/motion/cardlist
+# Each subsystem's samples, in its own list.
+here=$(dirname "$0")
+for part in motion slot serial; do
+    [ -f "$here/$part/tour.sh" ] && . "$here/$part/tour.sh"
+done
 
 exit $failed

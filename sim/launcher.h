@@ -29,6 +29,7 @@ struct Launcher {
 // Registration of each model's options.
 void add_motion_options(Launcher &launcher);
 void add_slot_options(Launcher &launcher);
+void add_serial_options(Launcher &launcher);
 
 // Number parsing shared by the option handlers: decimal or 0x-hexadecimal,
 // the whole text, within [lo, hi].

@@ -1,0 +1,2 @@
+# SPDX-License-Identifier: MIT
+# Serial port test programs and Modbus tools.
