@@ -75,9 +75,9 @@ void SlotDriver::install() {
     }
 }
 
-void SlotDriver::fail_request(int slot, uint8_t nr, int times) {
+void SlotDriver::fail_request(int slot, uint8_t nr, int times, int64_t reg) {
     std::lock_guard<std::mutex> lock(mutex_);
-    faults_.push_back({slot, nr, times});
+    faults_.push_back({slot, nr, times, reg});
 }
 
 void SlotDriver::clear_faults() {
@@ -95,9 +95,10 @@ void SlotDriver::clear_log() {
     log_.clear();
 }
 
-bool SlotDriver::take_fault(int slot, uint8_t nr) {
+bool SlotDriver::take_fault(int slot, uint8_t nr, uint32_t reg) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->nr != nr || (it->slot != -1 && it->slot != slot) || it->times == 0)
+        if (it->nr != nr || (it->slot != -1 && it->slot != slot) || it->times == 0 ||
+            (it->reg != -1 && it->reg != reg))
             continue;
         if (it->times > 0 && --it->times == 0)
             faults_.erase(it);
@@ -123,7 +124,7 @@ IoctlResult SlotDriver::handle(int slot, IoctlCall &call) {
         record.request.w[k] = load_le(data + 4 * k);
     SlotRecord rec = record.request;
     int result;
-    if (take_fault(slot, nr)) {
+    if (take_fault(slot, nr, record.request.w[6])) {
         result = -1;
     } else if (nr == slotreq::kStatus) {
         result = modules_[slot]->status_record(*this, data);

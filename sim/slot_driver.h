@@ -93,9 +93,10 @@ class SlotDriver {
     uint32_t reg(int slot, int reg) const { return regs_.at(slot).at(reg & 0xFF); }
     void set_reg(int slot, int reg, uint32_t value) { regs_.at(slot).at(reg & 0xFF) = value; }
 
-    // Scripted failure: request nr on slot (or -1: any) fails the next `times`
+    // Scripted failure: request nr on slot (or -1: any), for register or
+    // address reg in word 6 (or -1: any), fails the next `times` such
     // requests (-1: all).
-    void fail_request(int slot, uint8_t nr, int times = -1);
+    void fail_request(int slot, uint8_t nr, int times = -1, int64_t reg = -1);
     void clear_faults();
 
     std::vector<SlotRequestRecord> log() const;
@@ -107,9 +108,10 @@ class SlotDriver {
         int slot;
         uint8_t nr;
         int times;
+        int64_t reg;
     };
     IoctlResult handle(int slot, IoctlCall &call);
-    bool take_fault(int slot, uint8_t nr);
+    bool take_fault(int slot, uint8_t nr, uint32_t reg);
 
     Testbed &testbed_;
     Clock &clock_;
