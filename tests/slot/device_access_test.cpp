@@ -70,9 +70,12 @@ TEST_F(SlotTest, CloseSlotAllClosesOnlyWhatIsOpen) {
     // A probe descriptor opened after slot 1 must survive the close.
     const int probe = open("/dev/null", O_RDONLY);
     ASSERT_GE(probe, 0);
+    // Entries at 0 must not close descriptor 0.
+    const bool stdin_open = fcntl(0, F_GETFD) != -1;
     Close_SlotAll();
     EXPECT_FALSE(fd_open(fd));
     EXPECT_TRUE(fd_open(probe));
+    EXPECT_EQ(fcntl(0, F_GETFD) != -1, stdin_open);
     close(probe);
     for (int s = 0; s < 9; ++s)
         EXPECT_EQ(slot_fd[s], 0) << s;
