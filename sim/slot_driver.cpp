@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "slot_driver.h"
 
+#include "slot_modules.h"
+
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace ostrum::sim {
 
 namespace {
 
 // Linux read direction, 'W', size 4; the request number is added.
-constexpr unsigned long kSlotIoctlBase = 0x80045700UL;
+constexpr uint32_t kSlotIoctlBase = 0x80045700U;
 constexpr unsigned kSlotMaxRequest = 40;
 constexpr int kSlotMajor = 241;
-constexpr uint8_t kReqStatus = 0;
-constexpr uint8_t kReqReadReg = 2;
-constexpr uint8_t kReqWriteReg = 3;
 
 uint32_t load_le(const uint8_t *p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -26,15 +26,21 @@ void store_le(uint8_t *p, uint32_t v) {
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+std::string node_name(int slot) {
+    return slot == kSystemDevice ? std::string("slotsys") : "slot" + std::to_string(slot);
+}
+
 } // namespace
 
 int SlotModule::request(SlotDriver &driver, int slot, uint8_t nr, SlotRecord &rec) {
     switch (nr) {
-    case kReqReadReg:
+    case slotreq::kSignal:
+        return 0;
+    case slotreq::kReadReg:
         rec.w[1] = driver.reg(slot, static_cast<int>(rec.w[6]));
         return 0;
-    case kReqWriteReg:
-        driver.set_reg(slot, static_cast<int>(rec.w[6]), static_cast<uint8_t>(rec.w[1]));
+    case slotreq::kWriteReg:
+        driver.set_reg(slot, static_cast<int>(rec.w[6]), rec.w[1]);
         return 0;
     default:
         return -1;
@@ -52,19 +58,26 @@ void SlotDriver::set_module(int slot, std::unique_ptr<SlotModule> module) {
 void SlotDriver::omit_node(int slot) { omitted_.at(slot) = true; }
 
 void SlotDriver::install() {
-    for (int s = 0; s < kSlotCount; ++s) {
+    if (!modules_[0])
+        modules_[0] = std::make_unique<ControllerDevice>();
+    if (!modules_[kSystemDevice])
+        modules_[kSystemDevice] = std::make_unique<SystemDevice>();
+    for (int s = 0; s < kSlotNodes; ++s) {
         if (!modules_[s])
             modules_[s] = std::make_unique<SlotModule>();
-        if (omitted_[s])
+        // A missing node must not fall through to the real /dev.
+        if (omitted_[s]) {
+            testbed_.make_unopenable("/dev/" + node_name(s));
             continue;
-        testbed_.add_char_device("slot" + std::to_string(s), "slot", kSlotMajor, s,
+        }
+        testbed_.add_char_device(node_name(s), "slot", kSlotMajor, s,
                                  [this, s](IoctlCall &call) { return handle(s, call); });
     }
 }
 
-void SlotDriver::fail_request(int slot, uint8_t nr, int times) {
+void SlotDriver::fail_request(int slot, uint8_t nr, int times, int64_t reg) {
     std::lock_guard<std::mutex> lock(mutex_);
-    faults_.push_back({slot, nr, times});
+    faults_.push_back({slot, nr, times, reg});
 }
 
 void SlotDriver::clear_faults() {
@@ -82,9 +95,10 @@ void SlotDriver::clear_log() {
     log_.clear();
 }
 
-bool SlotDriver::take_fault(int slot, uint8_t nr) {
+bool SlotDriver::take_fault(int slot, uint8_t nr, uint32_t reg) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->nr != nr || (it->slot != -1 && it->slot != slot))
+        if (it->nr != nr || (it->slot != -1 && it->slot != slot) || it->times == 0 ||
+            (it->reg != -1 && it->reg != reg))
             continue;
         if (it->times > 0 && --it->times == 0)
             faults_.erase(it);
@@ -94,11 +108,12 @@ bool SlotDriver::take_fault(int slot, uint8_t nr) {
 }
 
 IoctlResult SlotDriver::handle(int slot, IoctlCall &call) {
-    const unsigned long code = call.request();
+    // Only the low 32 bits carry the code, whatever the caller's width.
+    const uint32_t code = static_cast<uint32_t>(call.request());
     if (code < kSlotIoctlBase || code > kSlotIoctlBase + kSlotMaxRequest)
         return {-1, ENOTTY};
     const uint8_t nr = static_cast<uint8_t>(code - kSlotIoctlBase);
-    const size_t len = nr == kReqStatus ? kSlotStatusRecordSize : kSlotRecordSize;
+    const size_t len = nr == slotreq::kStatus ? kSlotStatusRecordSize : kSlotRecordSize;
     uint8_t *data = call.data(len);
     if (!data)
         return {-1, EFAULT};
@@ -109,18 +124,21 @@ IoctlResult SlotDriver::handle(int slot, IoctlCall &call) {
         record.request.w[k] = load_le(data + 4 * k);
     SlotRecord rec = record.request;
     int result;
-    if (take_fault(slot, nr)) {
+    if (take_fault(slot, nr, record.request.w[6])) {
         result = -1;
-    } else if (nr == kReqStatus) {
+    } else if (nr == slotreq::kStatus) {
         result = modules_[slot]->status_record(*this, data);
     } else {
         result = modules_[slot]->request(*this, slot, nr, rec);
-        for (int k = 0; k < kSlotWords; ++k)
-            store_le(data + 4 * k, rec.w[k]);
+        // A failed request leaves the caller's record as it was sent.
+        if (result == 0) {
+            for (int k = 0; k < kSlotWords; ++k)
+                store_le(data + 4 * k, rec.w[k]);
+        }
     }
     for (int k = 0; k < kSlotWords; ++k)
         record.reply.w[k] = load_le(data + 4 * k);
-    record.result = result;
+    record.result = result == 0 ? 0 : -1;
     log_.push_back(record);
     return result == 0 ? IoctlResult{0, 0} : IoctlResult{-1, EIO};
 }

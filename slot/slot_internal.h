@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// Internal declarations of the slot I/O library: the descriptor table, the
+// request record, the one exchange with the driver and the identification
+// tables. Not installed.
+#pragma once
+
+#include <ostrum/slot.h>
+
+#include <array>
+#include <stddef.h>
+#include <stdint.h>
+
+namespace ostrum::slot {
+
+constexpr int kSlotCount = 9;
+constexpr int kRequestWords = 7;
+constexpr size_t kRequestSize = 28;
+constexpr size_t kStatusRecordSize = 120;
+constexpr size_t kStatusWordOffset = 20;
+
+// Request numbers of the slot driver.
+enum Request : uint8_t {
+    kReqSystemStatus = 0,
+    kReqSignal = 1,
+    kReqReadReg = 2,
+    kReqWriteReg = 3,
+    kReqSelectSlots = 4,
+    kReqReadEep = 5,
+    kReqWriteEep = 6,
+    kReqEepOn = 7,
+    kReqEepOff = 8,
+    kReqSerialNumber = 9,
+    kReqReadSram = 26,
+    kReqWriteSram = 27,
+    kReqWdtOn = 28,
+    kReqWdtOff = 29,
+    kReqWdtEvent = 30,
+    kReqWdtClearEvent = 31,
+    kReqTimerOn = 32,
+    kReqTimerOff = 33,
+    kReqReadBack = 34,
+    kReqWriteSysReg = 36,
+    kReqWdtRefresh = 40,
+};
+
+// 0: not open. A failed open leaves its negative result here.
+extern int32_t slot_fd[kSlotCount];
+
+// The seven words of a request; unused words stay 0.
+struct SlotRequest {
+    uint32_t w[kRequestWords] = {};
+};
+
+inline bool slot_in_range(int slot) { return slot >= 0 && slot < kSlotCount; }
+
+// The one place that talks to the driver: request nr on fd with the record
+// bytes (28, or 120 for the system status). 0 on success, -1 on failure. A
+// descriptor that is not open gets no request and fails.
+int slot_ioctl(int fd, uint8_t nr, uint8_t *record);
+
+// Request nr with the words of req, encoded little-endian; the driver's words
+// come back into req. 0 or -1.
+int slot_request(int fd, uint8_t nr, SlotRequest &req);
+
+// The slot's descriptor; the caller has checked the slot number.
+inline int fd_of(int slot) { return slot_fd[slot]; }
+
+// A register value spread over count registers from first: one request nr
+// per register, lowest first, the low byte of each, assembled little-endian.
+uint32_t read_registers(int fd, uint8_t nr, int first, int count);
+// Writes value over count registers from first with request 3, lowest byte
+// first; the result of the last request.
+int write_registers(int fd, int first, int count, uint32_t value);
+
+// Word 1 of a register read (request 2) on the slot; 0 when refused.
+uint32_t read_register_word(int fd, int reg);
+
+// Identification tables, indexed by an identification byte.
+constexpr size_t kIdTableSize = 116;
+constexpr size_t kIdTableQxSize = 136;
+constexpr size_t kInvTableSize = 104;
+extern const std::array<ModuleIdEntry, kIdTableSize> IdTable;
+extern const std::array<ModuleIdEntry, kIdTableQxSize> IdTable_qx;
+extern const std::array<ModuleIdEntry, kInvTableSize> InvTable;
+
+// The entry of an ID; an ID past the table's end reads as an empty entry.
+template <size_t N> ModuleIdEntry lookup(const std::array<ModuleIdEntry, N> &table, uint32_t id) {
+    if (id >= N)
+        return {MODEL_CODE_NONE, 0};
+    return table[id];
+}
+
+} // namespace ostrum::slot

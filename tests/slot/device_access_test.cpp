@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+// The descriptor table, opening and closing slots, raw register access and
+// the request pattern of values spread over several registers.
+#include "slot_fixture.h"
+
+#include "slot_internal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ostrum::test {
+namespace {
+
+using slot::slot_fd;
+
+bool fd_open(int fd) { return fd > 0 && fcntl(fd, F_GETFD) != -1; }
+
+TEST_F(SlotTest, OpenSlotAllOpensEveryNodeInOrder) {
+    install();
+    for (int s = 0; s < 9; ++s)
+        EXPECT_EQ(slot_fd[s], 0) << s;
+    ASSERT_EQ(Open_SlotAll(), 0);
+    for (int s = 0; s < 9; ++s) {
+        EXPECT_TRUE(fd_open(slot_fd[s])) << s;
+        if (s > 0) {
+            EXPECT_GT(slot_fd[s], slot_fd[s - 1]) << s;
+        }
+    }
+    // Opening makes no driver request.
+    EXPECT_EQ(requests(), Log{});
+    Close_SlotAll();
+}
+
+TEST_F(SlotTest, MissingNode) {
+    driver().omit_node(3);
+    install();
+    EXPECT_EQ(Open_Slot(3), SLOT_OPEN_ERROR);
+    EXPECT_LT(slot_fd[3], 0);
+    Close_Slot(3);
+    EXPECT_EQ(slot_fd[3], 0);
+
+    // Open_SlotAll stops at slot 3: 0 to 2 stay open, 4 to 8 are untouched.
+    EXPECT_EQ(Open_SlotAll(), SLOT_OPEN_ERROR);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_TRUE(fd_open(slot_fd[s])) << s;
+    EXPECT_LT(slot_fd[3], 0);
+    for (int s = 4; s < 9; ++s)
+        EXPECT_EQ(slot_fd[s], 0) << s;
+
+    // A slot that is not open gets no request: writers fail, readers read 0.
+    clear_log();
+    EXPECT_EQ(outb(3, 0, 1), -1);
+    EXPECT_EQ(inb(3, 0), 0);
+    EXPECT_EQ(DO_16(5, 0x1234), -1);
+    EXPECT_EQ(DI_32(5), 0);
+    EXPECT_EQ(requests(), Log{});
+
+    const int fds[] = {slot_fd[0], slot_fd[1], slot_fd[2]};
+    Close_SlotAll();
+    for (int s = 0; s < 9; ++s)
+        EXPECT_EQ(slot_fd[s], 0) << s;
+    for (int fd : fds)
+        EXPECT_FALSE(fd_open(fd)) << fd;
+}
+
+TEST_F(SlotTest, CloseSlotAllClosesOnlyWhatIsOpen) {
+    install();
+    ASSERT_EQ(Open_Slot(1), 0);
+    const int fd = slot_fd[1];
+    // A probe descriptor opened after slot 1 must survive the close.
+    const int probe = open("/dev/null", O_RDONLY);
+    ASSERT_GE(probe, 0);
+    // Entries at 0 must not close descriptor 0.
+    const bool stdin_open = fcntl(0, F_GETFD) != -1;
+    Close_SlotAll();
+    EXPECT_FALSE(fd_open(fd));
+    EXPECT_TRUE(fd_open(probe));
+    EXPECT_EQ(fcntl(0, F_GETFD) != -1, stdin_open);
+    close(probe);
+    for (int s = 0; s < 9; ++s)
+        EXPECT_EQ(slot_fd[s], 0) << s;
+}
+
+TEST_F(SlotTest, OpeningTwiceKeepsTheFirstDescriptorOpen) {
+    install();
+    ASSERT_EQ(Open_Slot(2), 0);
+    const int first = slot_fd[2];
+    ASSERT_EQ(Open_Slot(2), 0);
+    EXPECT_NE(slot_fd[2], first);
+    EXPECT_TRUE(fd_open(first));
+    Close_Slot(2);
+    EXPECT_TRUE(fd_open(first));
+    close(first);
+}
+
+TEST_F(SlotTest, SlotNumbersOutsideTheTableAreRefused) {
+    install_and_open();
+    std::array<int32_t, 9> before;
+    std::copy(std::begin(slot_fd), std::end(slot_fd), before.begin());
+    for (int s : {-1, 9, 10, -2147483647 - 1, 2147483647}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(Open_Slot(s), SLOT_OPEN_ERROR);
+        Close_Slot(s);
+        EXPECT_EQ(outb(s, 0, 1), -1);
+        EXPECT_EQ(inb(s, 0), 0);
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), std::begin(slot_fd)));
+    EXPECT_EQ(requests(), Log{});
+}
+
+TEST_F(SlotTest, RawRegisterAccessCarriesAll32Bits) {
+    install_and_open();
+    driver().set_reg(6, 0x42, 0xDEADBEEF);
+    EXPECT_EQ(inb(6, 0x42), static_cast<int>(0xDEADBEEF));
+    EXPECT_EQ(outb(7, 0x105, static_cast<int>(0x87654321)), 0);
+    EXPECT_EQ(outb(7, -1, -1), 0);
+    EXPECT_EQ(requests(),
+              (Log{rd(6, 0x42), wr(7, 0x105, 0x87654321), wr(7, 0xFFFFFFFF, 0xFFFFFFFF)}));
+    EXPECT_EQ(driver().reg(7, 0x05), 0x87654321u);
+
+    // Failed requests: outb reports it; inb reads word 1 as sent, 0.
+    driver().fail_request(6, 2);
+    driver().fail_request(7, 3);
+    EXPECT_EQ(inb(6, 0x42), 0);
+    EXPECT_EQ(outb(7, 1, 2), -1);
+}
+
+// A multi-register write makes every request, lowest register first, and
+// returns the result of the last one; a read makes every request too and
+// reads a failed register as 0.
+TEST_F(SlotTest, MultiRegisterAccessWithAFailedRequest) {
+    place(4, sim::slotid::kDi32, 0x44332211);
+    install_and_open();
+    const Log writes{wr(4, 0, 0x78), wr(4, 1, 0x56), wr(4, 2, 0x34), wr(4, 3, 0x12)};
+    const Log reads{rd(4, 1), rd(4, 2), rd(4, 3), rd(4, 4)};
+    const struct {
+        int failing; // register whose request fails
+        int write_result;
+        uint32_t read_value;
+    } cases[] = {
+        {-2, 0, 0x44332211}, // none fails
+        {0, 0, 0x44332200},  {1, 0, 0x44330011}, {2, 0, 0x44002211}, {3, -1, 0x00332211},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        driver().clear_faults();
+        if (c.failing >= 0) {
+            driver().fail_request(4, 3, -1, c.failing);
+            driver().fail_request(4, 2, -1, c.failing + 1);
+        }
+        clear_log();
+        EXPECT_EQ(DO_32(4, 0x12345678), c.write_result);
+        EXPECT_EQ(requests(), writes);
+        clear_log();
+        EXPECT_EQ(static_cast<uint32_t>(DI_32(4)), c.read_value);
+        EXPECT_EQ(requests(), reads);
+    }
+    // A two-register write whose first request fails and whose second
+    // succeeds reports success.
+    driver().clear_faults();
+    driver().fail_request(4, 3, 1);
+    EXPECT_EQ(DO_16(4, 0x1234), 0);
+}
+
+} // namespace
+} // namespace ostrum::test

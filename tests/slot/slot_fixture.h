@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// A controller emulated in the test process, for the slot I/O library's
+// tests: place modules, install the nodes, open the slots, run operations,
+// then assert on the slot driver's request log.
+#pragma once
+
+#include "controller.h"
+#include "slot_modules.h"
+
+#include <ostrum/slot.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace ostrum::test {
+
+using sim::kSystemDevice;
+
+// One request as the driver received it: node, number and all seven words.
+struct SlotSent {
+    int slot;
+    uint8_t nr;
+    std::array<uint32_t, 7> w;
+    bool operator==(const SlotSent &o) const { return slot == o.slot && nr == o.nr && w == o.w; }
+};
+
+inline std::ostream &operator<<(std::ostream &os, const SlotSent &r) {
+    os << "{slot " << r.slot << ", nr " << int(r.nr) << ", w" << std::hex;
+    for (uint32_t v : r.w)
+        os << " 0x" << v;
+    return os << std::dec << "}";
+}
+
+// A request with the given words by index (the rest 0).
+inline SlotSent req(int slot, uint8_t nr, std::initializer_list<std::pair<int, uint32_t>> w = {}) {
+    SlotSent r{slot, nr, {}};
+    for (const auto &[k, v] : w)
+        r.w.at(k) = v;
+    return r;
+}
+// Register read (2), write (3) and read-back (34).
+inline SlotSent rd(int slot, uint32_t reg) { return req(slot, 2, {{6, reg}}); }
+inline SlotSent wr(int slot, uint32_t reg, uint32_t value) {
+    return req(slot, 3, {{1, value}, {6, reg}});
+}
+inline SlotSent rb(int slot, uint32_t reg) { return req(slot, 34, {{6, reg}}); }
+
+using Log = std::vector<SlotSent>;
+
+// A reader's case: the call, the requests it must make and the value.
+struct ReadCase {
+    const char *name;
+    std::function<int()> call;
+    Log sent;
+    uint32_t value;
+};
+
+class SlotTest : public ::testing::Test {
+  protected:
+    sim::Controller ctl;
+
+    sim::SlotDriver &driver() { return ctl.slots; }
+    // A digital slot module with its raw input levels.
+    sim::DigitalModule *place(int slot, uint8_t id, uint32_t inputs = 0) {
+        auto m = std::make_unique<sim::DigitalModule>(id, inputs);
+        auto *raw = m.get();
+        ctl.slots.set_module(slot, std::move(m));
+        return raw;
+    }
+    sim::DigitalModule *place_board(uint8_t id, uint16_t inputs = 0) {
+        auto m = std::make_unique<sim::DigitalModule>(id, inputs, sim::DigitalModule::kBoard);
+        auto *raw = m.get();
+        ctl.slots.set_module(1, std::move(m));
+        return raw;
+    }
+    void install() { ctl.slots.install(); }
+    // Installs the nodes and opens all nine slots.
+    void install_and_open() {
+        install();
+        ASSERT_EQ(Open_SlotAll(), 0);
+        clear_log();
+    }
+    sim::ControllerDevice &controller() { return *ctl.slots.module<sim::ControllerDevice>(0); }
+    sim::SystemDevice &system() { return *ctl.slots.module<sim::SystemDevice>(kSystemDevice); }
+
+    // The requests the driver has received since the last clear, as sent.
+    Log requests() const {
+        Log out;
+        for (const auto &r : ctl.slots.log())
+            out.push_back({r.slot, r.nr, r.request.w});
+        return out;
+    }
+    void clear_log() { ctl.slots.clear_log(); }
+
+    void expect_reads(const std::vector<ReadCase> &cases) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            clear_log();
+            EXPECT_EQ(static_cast<uint32_t>(c.call()), c.value);
+            EXPECT_EQ(requests(), c.sent);
+        }
+    }
+
+    void TearDown() override { Close_SlotAll(); }
+};
+
+} // namespace ostrum::test
