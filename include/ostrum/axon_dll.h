@@ -192,7 +192,8 @@ AXON_API int16_t axon_synch_s_move_cfg(uint8_t card, uint16_t axis, uint32_t SV,
 AXON_API uint16_t axon_sync_otheraxes_get(int32_t index, uint16_t other);
 
 /* ---- Axis configuration --------------------------------------------------- */
-/* One request each; the module keeps the settings, the library none. */
+/* One request each; the module keeps the settings, the library none.
+ * AXIS_UNUSED passes their axis check and is sent as the axis word. */
 
 AXON_API int16_t axon_set_pls_cfg(uint8_t card, uint16_t axis, uint16_t mode, uint16_t logic,
                                   uint16_t third);

@@ -13,7 +13,9 @@ ostrum_program_test(NAME program.cardlist.proc_unreadable EXPECT ${EXPECTED}/car
 # The launcher itself: a bad option is one line on standard error and status 2.
 set(EMPTY ${EXPECTED}/empty.out)
 foreach(bad "--bogus" "--motion;9=axon" "--motion;1=axon:5,6" "--clock;fast"
-            "--motion-fault;0,2,explode" "--motion")
+            "--motion-fault;0,2,explode" "--motion" "--motion-fault;0,25,fail,x"
+            "--motion-signals;0,w,1" "--motion-signals;0,x,0x10000" "--motion-signals;0,x,1,2"
+            "--motion-home;8,x,1" "--motion-home;0,x,-5")
     string(REPLACE ";" "_" label "${bad}")
     ostrum_program_test(NAME sim.bad_option.${label} EXPECT ${EMPTY} STATUS 2
         COMMAND ${SIM} ${bad} -- $<TARGET_FILE:cardlist>)
