@@ -81,6 +81,8 @@ motion_program_test(NAME axisrun_tcurve.start_failed PROGRAM axisrun_tcurve SHAR
 foreach(program axisrun_dyn axisrun_vel axisrun_scurve axisrun_tcurve)
     ostrum_program_test(NAME program.${program}.without_library EXPECT ${EMPTY} STATUS 127
         COMMAND ${STEP} -- $<TARGET_FILE:${program}>)
+    set_tests_properties(program.${program}.without_library PROPERTIES
+        ENVIRONMENT_MODIFICATION LD_LIBRARY_PATH=unset:)
     ostrum_program_test(NAME program.${program}.dynamic_section
         EXPECT ${EXPECTED}/shared_sample_dynamic.out
         COMMAND sh -c "readelf -d \"$1\" | grep -E '\\((NEEDED|RPATH|RUNPATH)\\)' | grep -E 'libaxon|PATH' | sed 's/.*(\\([A-Z]*\\)).*\\[\\(.*\\)\\]/\\1 \\2/'"
