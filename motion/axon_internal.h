@@ -76,6 +76,37 @@ void axis_set_range(AxonAxisInfo &axis, uint32_t range);
 uint32_t to_u32_sat(double value);
 uint16_t to_u16_sat(double value);
 
+// The card and axis check of an operation that needs an axis record: the
+// foundation check, then -249 for AXIS_UNUSED, which has no record.
+int16_t single_axis_check(uint8_t card, uint16_t axis);
+
+// A signed distance as the driver takes it: magnitude and direction word
+// (1 for 0 or more, 0 for negative).
+struct DistanceWords {
+    uint32_t magnitude;
+    uint32_t direction;
+};
+DistanceWords distance_words(int32_t distance);
+
+// The manual deceleration point of an asymmetric S-curve, in single precision
+// step by step as the module expects it. Needs L of 1 or more. Internal: not
+// an operation of the API, so neither the header nor the shared object has it.
+uint32_t S_curve_manual_deceleration_point_calculate(uint32_t SV, uint32_t V, uint32_t L,
+                                                     uint32_t P, int32_t offset);
+
+// T-curve (40) and S-curve (41) moves, shared by the moves and the prepared
+// moves of the synchronous action; a prepared move sends the direction word
+// 0xFC in place of the sign of its distance.
+constexpr uint8_t kRequestTCurve = 40;
+constexpr uint8_t kRequestSCurve = 41;
+constexpr uint32_t kPreparedDirection = 0xFC;
+// The checks (card and axis, then the profile) and the request of a T-curve
+// or S-curve move, or of a prepared move (direction word 0xFC).
+int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t A, uint32_t D,
+                     int32_t distance, bool prepared, int16_t offset);
+int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t K, uint32_t L,
+                     int32_t distance, bool prepared, int16_t offset);
+
 // Parses the "/proc/axon" text into eight values; missing values stay 0.
 void parse_proc_axon(const char *text, uint32_t values[kCardCount]);
 

@@ -64,14 +64,21 @@ std::string place_module(MotionDriver &driver, const std::string &value) {
     return "";
 }
 
-// CARD,NR,ACTION with ACTION fail | status:S[:D] | fail-status:S[:D] | unanswered
+// CARD,NR,ACTION[,AFTER[,TIMES]] with ACTION fail | status:S[:D] |
+// fail-status:S[:D] | unanswered
 std::string add_fault(MotionDriver &driver, const std::string &value) {
     const auto parts = split(value, ',');
-    unsigned long card = 0, nr = 0;
-    if (parts.size() != 3 || !parse_number(parts[1], 0, 255, nr) ||
+    unsigned long card = 0, nr = 0, after = 0, times = 0;
+    if (parts.size() < 3 || parts.size() > 5 || !parse_number(parts[1], 0, 255, nr) ||
         !(parts[0] == "*" || parse_number(parts[0], 0, 7, card)))
-        return "--motion-fault needs CARD,NR,ACTION: '" + value + "'";
+        return "--motion-fault needs CARD,NR,ACTION[,AFTER[,TIMES]]: '" + value + "'";
+    if ((parts.size() >= 4 && !parse_number(parts[3], 0, 1000000, after)) ||
+        (parts.size() == 5 && !parse_number(parts[4], 1, 1000000, times)))
+        return "--motion-fault: bad AFTER or TIMES in '" + value + "'";
     MotionFault fault;
+    fault.after = static_cast<int>(after);
+    if (parts.size() == 5)
+        fault.times = static_cast<int>(times);
     fault.card = parts[0] == "*" ? -1 : static_cast<int>(card);
     fault.nr = static_cast<uint8_t>(nr);
     const auto action = split(parts[2], ':');
@@ -96,6 +103,55 @@ std::string add_fault(MotionDriver &driver, const std::string &value) {
     return "";
 }
 
+// CARD,AXIS where AXIS is x, y, z or u; the axis index is returned.
+std::string card_axis(const std::string &card_text, const std::string &axis_text,
+                      unsigned long &card, int &axis) {
+    static const std::string names = "xyzu";
+    if (!parse_number(card_text, 0, 7, card))
+        return "card must be 0 to 7: '" + card_text + "'";
+    if (axis_text.size() != 1 || names.find(axis_text[0]) == std::string::npos)
+        return "axis must be x, y, z or u: '" + axis_text + "'";
+    axis = static_cast<int>(names.find(axis_text[0]));
+    return "";
+}
+
+// CARD,AXIS,SIGNALS[,IN3]
+std::string set_signals(MotionDriver &driver, const std::string &value) {
+    const auto parts = split(value, ',');
+    unsigned long card = 0, signals = 0, in3 = 0;
+    int axis = 0;
+    if (parts.size() < 3 || parts.size() > 4)
+        return "--motion-signals needs CARD,AXIS,SIGNALS[,IN3]: '" + value + "'";
+    if (auto e = card_axis(parts[0], parts[1], card, axis); !e.empty())
+        return "--motion-signals: " + e;
+    if (!parse_number(parts[2], 0, 0xFFFF, signals) ||
+        (parts.size() == 4 && !parse_number(parts[3], 0, 1, in3)))
+        return "--motion-signals: bad SIGNALS or IN3 in '" + value + "'";
+    MotionAxisModel &a = driver.card(static_cast<int>(card)).axes[axis];
+    a.inputs = static_cast<uint16_t>(signals);
+    a.in3 = static_cast<uint8_t>(in3);
+    return "";
+}
+
+// CARD,AXIS,PULSES|none
+std::string set_home(MotionDriver &driver, const std::string &value) {
+    const auto parts = split(value, ',');
+    unsigned long card = 0, pulses = 0;
+    int axis = 0;
+    if (parts.size() != 3)
+        return "--motion-home needs CARD,AXIS,PULSES: '" + value + "'";
+    if (auto e = card_axis(parts[0], parts[1], card, axis); !e.empty())
+        return "--motion-home: " + e;
+    MotionAxisModel &a = driver.card(static_cast<int>(card)).axes[axis];
+    if (parts[2] == "none")
+        a.home_distance.reset();
+    else if (parse_number(parts[2], 0, 0x7FFFFFFF, pulses))
+        a.home_distance = static_cast<uint32_t>(pulses);
+    else
+        return "--motion-home: bad PULSES '" + parts[2] + "'";
+    return "";
+}
+
 } // namespace
 
 void add_motion_options(Launcher &l) {
@@ -111,11 +167,24 @@ void add_motion_options(Launcher &l) {
              return place_module(driver, v);
          }});
     l.options.push_back(
-        {"--motion-fault", "CARD,NR,ACTION",
+        {"--motion-fault", "CARD,NR,ACTION[,AFTER[,TIMES]]",
          "script the answer to motion request NR on CARD (* for any card): fail (the\n"
          "call fails), status:S[:D] (answer status S, detail D in w0), fail-status:S[:D]\n"
-         "(both), unanswered (the block is left as sent)",
+         "(both), unanswered (the block is left as sent); AFTER requests of that number\n"
+         "are answered normally first, then TIMES of them get the fault (default: all)",
          [&driver](const std::string &v) { return add_fault(driver, v); }});
+    l.options.push_back(
+        {"--motion-signals", "CARD,AXIS,SIGNALS[,IN3]",
+         "set the motion input signals of AXIS (x, y, z or u): SIGNALS is the active-signal\n"
+         "word (0x002 LMTP, 0x004 LMTM, 0x008 EMG, 0x010 ALARM, 0x020 HOME, 0x040 NEARHOME,\n"
+         "0x100 INP, 0x200 INDEX), IN3 1 for high; EMG, an enabled ALARM and the limit of\n"
+         "the direction of travel stop a move",
+         [&driver](const std::string &v) { return set_signals(driver, v); }});
+    l.options.push_back(
+        {"--motion-home", "CARD,AXIS,PULSES|none",
+         "the home switch of AXIS lies PULSES from the start of a home search (default\n"
+         "50000); none: it is never found and the search runs until stopped",
+         [&driver](const std::string &v) { return set_home(driver, v); }});
     l.options.push_back({"--proc-axon", "TEXT", "replace the text of /proc/axon",
                          [scenario](const std::string &v) {
                              scenario->proc_text_set = true;

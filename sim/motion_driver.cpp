@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "motion_driver.h"
+#include "motion_module.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -92,6 +93,10 @@ bool MotionDriver::apply_fault(int card, uint8_t nr, DriverBlock &block, IoctlRe
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->nr != nr || (it->card != -1 && it->card != card))
             continue;
+        if (it->after > 0) {
+            --it->after;
+            return false;
+        }
         if (!it->unanswered) {
             if (it->status)
                 block.set_status(*it->status);
@@ -106,6 +111,8 @@ bool MotionDriver::apply_fault(int card, uint8_t nr, DriverBlock &block, IoctlRe
     return false;
 }
 
+void MotionDriver::advance(int card) { module::advance(cards_.at(card), clock_.now_us()); }
+
 IoctlResult MotionDriver::handle(int card, IoctlCall &call) {
     const unsigned long request = call.request();
     if ((request & kMotionIoctlMask) != kMotionIoctlBase)
@@ -118,6 +125,11 @@ IoctlResult MotionDriver::handle(int card, IoctlCall &call) {
     memcpy(block.bytes.data(), data, kMotionBlockSize);
 
     std::lock_guard<std::mutex> lock(mutex_);
+    if (is_status_query(nr)) {
+        for (int i = 0; i < kQueryTicks; ++i)
+            clock_.tick();
+    }
+    advance(card);
     MotionRequestRecord record{card, nr, block, block, 0};
     IoctlResult result;
     if (!apply_fault(card, nr, block, result)) {

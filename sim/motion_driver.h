@@ -33,14 +33,60 @@ struct DriverBlock {
     void set_w(int k, uint32_t value);
 };
 
+// A move of one axis as the module runs it, in pulses, pulses per second and
+// pulses per second squared.
+struct MotionMove {
+    enum class Kind { None, Profile, Velocity, Homing };
+    Kind kind = Kind::None;
+    int dir = 1;          // +1 or -1
+    bool constant = false; // constant speed: no ramps
+    double sv = 0, v = 0, a = 0, d = 0, hv = 0;
+    double distance = 0; // of a profile move
+    // Progress.
+    double travelled = 0, speed = 0, acc = 0;
+    int64_t command_origin = 0, encoder_origin = 0;
+    bool stopping = false;   // decelerating stop requested
+    bool home_found = false; // homing: past the home switch, slowing to HV
+};
+
 struct MotionAxisModel {
     uint32_t range = 0;
+    int32_t command = 0, encoder = 0;
+    MotionMove move;
+    bool has_prepared = false; // a move that the synchronous action starts
+    MotionMove prepared;
+    bool has_held = false; // a move waiting for the drive start
+    MotionMove held;
+    bool done = true;
+    uint16_t stop_status = 0;  // of the last move
+    uint16_t error_status = 0; // stop-error bits of the last move
+    // Inputs the scenario sets: DI_STATUS_ACTIVE_ bits and the IN3 level.
+    uint16_t inputs = 0;
+    uint8_t in3 = 0;
+    uint8_t out1 = 0; // follows the servo-on output
+    uint16_t int_factors = 0, int_status = 0;
+    int32_t latch = 0;
+    bool alarm_enabled = false;
+    bool softlimit = false;
+    bool softlimit_encoder = false;
+    int32_t soft_plus = 0, soft_minus = 0;
+    // Pulses from the start of a home search to the home switch; none: the
+    // switch is never found and the search runs until stopped.
+    std::optional<uint32_t> home_distance = 50000;
+    bool synch = false;         // synchronous action armed
+    uint16_t synch_targets = 0; // axis bits whose prepared moves it starts
+    // The last words of each configuration request, as sent.
+    std::map<uint8_t, std::array<uint32_t, 4>> config;
 };
 
 struct MotionCardModel {
     bool present = false;
     uint16_t type = 0;
     std::array<MotionAxisModel, kMotionAxes> axes{};
+    uint16_t held_axes = 0; // drive start held
+    std::array<uint16_t, 8> zbus_out{};
+    std::array<uint16_t, 8> zbus_in{}; // groups 8 to 15
+    uint64_t last_us = 0;              // virtual time the axes were advanced to
 };
 
 struct MotionRequestRecord {
@@ -59,6 +105,7 @@ struct MotionFault {
     std::optional<uint16_t> status; // status written into the block
     std::optional<uint32_t> w0;     // detail written into w0
     bool unanswered = false;        // the block is left exactly as sent
+    int after = 0;                  // requests of that number answered normally first
     int times = -1;                 // how many requests it applies to; -1: all
 };
 
@@ -94,6 +141,14 @@ class MotionDriver {
 
     // Request numbers the model answers, each with its handler.
     static const std::map<uint8_t, MotionRequestHandler> &handlers();
+    // The requests that read the module's state. In step mode each of them
+    // advances the clock kQueryTicks steps first: the five queries of a
+    // sample's poll pass then span the 100 ms that the sample sleeps.
+    static bool is_status_query(uint8_t nr);
+    static constexpr int kQueryTicks = 2;
+
+    // Brings the card's axes to the clock's time (the handlers do it first).
+    void advance(int card);
 
   private:
     IoctlResult handle(int card, IoctlCall &call);

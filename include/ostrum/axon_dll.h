@@ -135,6 +135,122 @@ AXON_API int16_t axon_motion_parameter_check(uint8_t card, uint16_t axis, AxonMo
 AXON_API int16_t axon_api_parameter_check(int32_t kind, uint16_t p1, uint16_t p2, uint16_t p3,
                                           uint16_t p4, uint16_t p5);
 
+/* ---- Single-axis motion -------------------------------------------------- */
+/*
+ * Every operation below that takes an axis needs exactly one of AXIS_X to
+ * AXIS_U: AXIS_UNUSED passes the card and axis check but names no axis, so it
+ * is refused with -249 and nothing is sent. Speeds are in pulses per second,
+ * accelerations in pulses per second squared, jerks in pulses per second
+ * cubed, distances in pulses. The operations return once the driver has
+ * answered: poll axon_motion_done for the end of the motion.
+ */
+
+/* Home search: T-curve profile SV, A, D, V, then the creep speed HV; mode 0. */
+AXON_API int16_t axon_home_start(uint8_t card, uint16_t axis, uint32_t SV, uint32_t A, uint32_t D,
+                                 uint32_t V, uint32_t HV, uint16_t mode);
+/* Runs until stopped; direction 1 positive, 0 negative. */
+AXON_API int16_t axon_velocity_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V,
+                                    uint32_t A, uint8_t direction);
+/* Relative move at the constant speed V. */
+AXON_API int16_t axon_const_move(uint8_t card, uint16_t axis, uint32_t V, int32_t distance);
+/* Relative trapezoidal move; offset: deceleration offset in pulses. */
+AXON_API int16_t axon_t_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t A,
+                             uint32_t D, int32_t distance, int16_t offset);
+/*
+ * Relative S-curve move with acceleration rate K and deceleration rate L.
+ * When K differs from L the library computes the deceleration point, which
+ * needs L of 1 or more: K not 0 with L = 0 is refused with -236 (the code of
+ * a deceleration rate out of limits) before anything is sent.
+ */
+AXON_API int16_t axon_s_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t K,
+                             uint32_t L, int32_t distance, int16_t offset);
+/* Stops the axis unless its motion is done already; mode 0x26 or 0x27. */
+AXON_API int16_t axon_stop_move(uint8_t card, uint16_t axis, uint16_t mode);
+/* Release and hold the drive start of the axes in mask (any of bits 0..3). */
+AXON_API int16_t axon_drv_start(uint8_t card, uint16_t mask);
+AXON_API int16_t axon_drv_hold(uint8_t card, uint16_t mask);
+/* New drive speed of a running move; A or D of 0 keeps the module's own. */
+AXON_API int16_t axon_t_change_v(uint8_t card, uint16_t axis, uint32_t V, uint32_t A, uint32_t D);
+/* New target position of a running move. */
+AXON_API int16_t axon_change_p(uint8_t card, uint16_t axis, int32_t position);
+
+/* ---- Synchronous action --------------------------------------------------- */
+
+/* Arms (enable 1) or disarms (0) the synchronous action of axis: when it
+ * starts, the prepared moves of the axes in other start too. */
+AXON_API int16_t axon_set_synch(uint8_t card, uint16_t axis, uint16_t enable, uint16_t other,
+                                uint16_t factors, uint16_t action1, uint16_t action2,
+                                uint16_t option, int32_t value1, int32_t value2);
+/* The move a synchronous action starts; the sign of distance is not sent. */
+AXON_API int16_t axon_synch_t_move_cfg(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V,
+                                       uint32_t A, uint32_t D, int32_t distance);
+/* As axon_s_move: K not 0 with L = 0 is refused with -236. */
+AXON_API int16_t axon_synch_s_move_cfg(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V,
+                                       uint32_t K, uint32_t L, int32_t distance);
+/* The other-axes mask (at most 0xF) recoded relative to the own axis index
+ * 0..3: bit k is the axis (index + 1 + k) mod 4. */
+AXON_API uint16_t axon_sync_otheraxes_get(int32_t index, uint16_t other);
+
+/* ---- Axis configuration --------------------------------------------------- */
+/* One request each; the module keeps the settings, the library none.
+ * AXIS_UNUSED passes their axis check and is sent as the axis word. */
+
+AXON_API int16_t axon_set_pls_cfg(uint8_t card, uint16_t axis, uint16_t mode, uint16_t logic,
+                                  uint16_t third);
+/* The last argument is accepted and not sent. */
+AXON_API int16_t axon_set_enc_cfg(uint8_t card, uint16_t axis, uint16_t mode, uint8_t unused);
+AXON_API int16_t axon_set_limit(uint8_t card, uint16_t axis, uint16_t stop_mode, uint16_t logic);
+AXON_API int16_t axon_set_inp(uint8_t card, uint16_t axis, uint16_t enable, uint16_t logic);
+AXON_API int16_t axon_set_alarm(uint8_t card, uint16_t axis, uint16_t enable, uint16_t logic);
+AXON_API int16_t axon_servo_on(uint8_t card, uint16_t axis, uint8_t on, uint8_t last);
+AXON_API int16_t axon_set_filter(uint8_t card, uint16_t axis, uint16_t enable, uint16_t inputs,
+                                 uint16_t delay);
+/* enable 3 turns the limits on; source 0 or 0x20 picks the counter. */
+AXON_API int16_t axon_set_softlimit(uint8_t card, uint16_t axis, uint16_t enable, uint16_t source,
+                                    int32_t plus, int32_t minus);
+AXON_API int16_t axon_set_home_cfg(uint8_t card, uint16_t axis, uint16_t flag1, uint16_t flag2,
+                                   uint16_t flag3, uint16_t mode, int32_t offset);
+AXON_API int16_t axon_set_vring(uint8_t card, uint16_t axis, uint16_t enable, uint32_t ring);
+AXON_API int16_t axon_set_mpg(uint8_t card, uint16_t axis, uint16_t mode, uint32_t pulses,
+                              uint32_t speed, uint32_t factor);
+AXON_API int16_t axon_t_set_avtri(uint8_t card, uint16_t axis, uint16_t mode);
+/* Interrupt factors: bits 0x0100 to 0x8000 (0x2000: end of a move). */
+AXON_API int16_t axon_set_int_factor(uint8_t card, uint16_t axis, uint16_t factors);
+
+/* ---- Counters and status ------------------------------------------------- */
+/*
+ * Each query writes its outputs only after a successful exchange; a failing
+ * check or exchange leaves them as they were. The status of the reply is not
+ * read (only axon_get_Zbus_DI translates it).
+ */
+
+AXON_API int16_t axon_set_cmdcounter(uint8_t card, uint16_t axis, int32_t value);
+AXON_API int16_t axon_get_cmdcounter(uint8_t card, uint16_t axis, int32_t *value);
+AXON_API int16_t axon_set_enccounter(uint8_t card, uint16_t axis, int32_t value);
+AXON_API int16_t axon_get_enccounter(uint8_t card, uint16_t axis, int32_t *value);
+/* done 1 once the motion is done; stop_status: DRIVE_ERROR_STATUS_ bits. */
+AXON_API int16_t axon_motion_done(uint8_t card, uint16_t axis, uint8_t *done,
+                                  uint16_t *stop_status);
+/* Current speed and acceleration. AXIS_UNUSED: -249, nothing sent. */
+AXON_API int16_t axon_get_speed(uint8_t card, uint16_t axis, uint32_t *speed);
+AXON_API int16_t axon_get_acc(uint8_t card, uint16_t axis, uint32_t *acc);
+AXON_API int16_t axon_get_latch(uint8_t card, uint16_t axis, int32_t *position);
+/* DI_STATUS_ACTIVE_ bits. */
+AXON_API int16_t axon_get_mdi_status(uint8_t card, uint16_t axis, uint16_t *status);
+/* 1 when IN3 is high. */
+AXON_API int16_t axon_get_in3(uint8_t card, uint16_t axis, uint8_t *level);
+AXON_API int16_t axon_get_out1_status(uint8_t card, uint16_t axis, uint8_t *state);
+AXON_API int16_t axon_get_int_status(uint8_t card, uint16_t axis, uint16_t *status);
+/* DRIVE_ERROR_STATUS_ bits. */
+AXON_API int16_t axon_get_error_status(uint8_t card, uint16_t axis, uint16_t *status);
+
+/* ---- Zbus I/O (AXONF only; -380 on a module without the Zbus port) -------- */
+
+/* One input group 8..15; count must be 1. */
+AXON_API int16_t axon_get_Zbus_DI(uint8_t card, uint16_t group, uint16_t *value, uint16_t count);
+/* One output group 0..7. */
+AXON_API int16_t axon_set_Zbus_DO(uint8_t card, uint16_t group, uint16_t value);
+
 #ifdef __cplusplus
 }
 #endif

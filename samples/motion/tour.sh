@@ -4,3 +4,33 @@ run "cardlist: the motion modules of the default controller" "" samples/motion/c
 run "cardlist: a controller with three modules" "--motion 0=axon --motion 4=axonf --motion 5=0x30" \
     samples/motion/cardlist
 
+
+# The shared-object builds find libaxon.so on the ordinary search path.
+LD_LIBRARY_PATH="$build/motion${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+export LD_LIBRARY_PATH
+
+run "axisrun: a constant-speed move of 100000 pulses on axis X of card 0" "" samples/motion/axisrun
+run "axisrun_dyn: the same move through libaxon.so, on card 1" "" samples/motion/axisrun_dyn
+run "axisrun_vel: a velocity move, stopped after 110000 pulses" "" samples/motion/axisrun_vel
+run "axisrun_scurve: an S-curve move of 200000 pulses" "" samples/motion/axisrun_scurve
+run "axisrun_tcurve: a T-curve move of 200000 pulses" "" samples/motion/axisrun_tcurve
+run "axisrun: the module refuses the move (-301): the error status is printed" \
+    "--motion-fault 0,39,status:0x800C:1 --motion-fault 0,20,status:0x8000:0x11" \
+    samples/motion/axisrun
+run "fencestop: software limits at +-80000 end a move of 100000 pulses" "" samples/motion/fencestop
+run "seekorigin: a home search" "" samples/motion/seekorigin
+run "seekorigin: a home switch that is never found: time-out after 40 polls" \
+    "--motion-home 0,x,none" samples/motion/seekorigin
+run "eventmask: the end-of-move interrupt of a move of 1000000 pulses (25 s)" "" \
+    samples/motion/eventmask
+run "signalwatch: plus limit, home and in-position active, IN3 high (50 s)" \
+    "--motion-signals 0,x,0x122,1" samples/motion/signalwatch
+run "scalepick: range 25600 on axis X, then back to 16000 (ENTER twice)" "" \
+    samples/motion/scalepick <<'INPUT'
+
+
+INPUT
+echo
+run "zbusloop: a walking bit on Zbus output group 0, read back on input group 8" "" \
+    samples/motion/zbusloop
+run "zbusloop: an axon without the Zbus port" "--motion 0=axon" samples/motion/zbusloop

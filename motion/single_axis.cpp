@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: MIT
+// Single-axis motion: homing, velocity, constant-speed, T-curve and S-curve
+// moves, stop, drive hold and start, and the changes of speed and target of a
+// running move.
+#include "axon_internal.h"
+
+#include <math.h>
+
+namespace ostrum::axon {
+
+namespace {
+
+constexpr uint8_t kRequestHome = 18;
+constexpr uint8_t kRequestDone = 25;
+constexpr uint8_t kRequestStop = 29;
+constexpr uint8_t kRequestDriveStart = 31;
+constexpr uint8_t kRequestDriveHold = 32;
+constexpr uint8_t kRequestVelocity = 38;
+constexpr uint8_t kRequestConstant = 39;
+constexpr uint8_t kRequestChangeSpeed = 53;
+constexpr uint8_t kRequestChangePosition = 55;
+
+constexpr uint32_t kFlagConstantSpeed = 0x1000;
+constexpr uint16_t kStopModeA = 0x26;
+constexpr uint16_t kStopModeB = 0x27;
+
+// Sign-extends a deceleration offset into its 32-bit word.
+uint32_t offset_word(int16_t offset) { return static_cast<uint32_t>(static_cast<int32_t>(offset)); }
+
+} // namespace
+
+int16_t single_axis_check(uint8_t card, uint16_t axis) {
+    const int16_t r = axon_foundation_check(card, axis, AXIS_UNUSED, AXIS_UNUSED);
+    if (r != 0)
+        return r;
+    return axon_axis_index_get(axis) < 0 ? -249 : 0;
+}
+
+DistanceWords distance_words(int32_t distance) {
+    // Unsigned negation, so -2147483648 gives 0x80000000 without overflow.
+    const uint32_t raw = static_cast<uint32_t>(distance);
+    return distance < 0 ? DistanceWords{0u - raw, 0} : DistanceWords{raw, 1};
+}
+
+uint32_t S_curve_manual_deceleration_point_calculate(uint32_t SV, uint32_t V, uint32_t L,
+                                                     uint32_t P, int32_t offset) {
+    // Each step rounds to single precision as the module computes the point:
+    // SV 5000, V 605000, L 200000, P 2000000, offset 8 gives 943441, where
+    // exact arithmetic would give 943442.
+    const float difference = static_cast<float>(V - SV);
+    const float rate = static_cast<float>(L);
+    const float quotient = difference / rate;
+    const float time_factor = static_cast<float>(sqrt(static_cast<double>(quotient)));
+    const float sum = static_cast<float>(V + SV);
+    const float length = sum * time_factor;
+    // A length that 32 bits cannot hold saturates rather than being undefined.
+    const uint32_t whole = length >= 4294967296.0f ? UINT32_MAX
+                           : length > 0.0f          ? static_cast<uint32_t>(length)
+                                                    : 0;
+    return P - static_cast<uint32_t>(offset) - whole;
+}
+
+int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t A, uint32_t D,
+                     int32_t distance, bool prepared, int16_t offset) {
+    AxonMotionParams p{};
+    p.kind = PROFILE_T_CURVE;
+    p.SV = SV, p.V = V, p.A = A, p.D = D;
+    int16_t r = single_axis_check(card, axis);
+    if (r != 0 || (r = axon_motion_parameter_check(card, axis, &p)) != 0)
+        return r;
+    const DistanceWords d = distance_words(distance);
+    AxonCmdBlock b;
+    b.set_word(0, axis);
+    b.set_word(1, p.SVr);
+    b.set_word(2, p.Vr);
+    b.set_word(3, p.Ar);
+    b.set_word(4, p.Dr);
+    b.set_word(5, p.A == p.D ? 0 : 2); // on the raw values, not the registers
+    b.set_word(6, d.magnitude);
+    b.set_word(7, prepared ? kPreparedDirection : d.direction);
+    b.set_word(8, offset_word(offset));
+    return axon_request(card, kRequestTCurve, Outcome::DriverStatus, b);
+}
+
+int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t K, uint32_t L,
+                     int32_t distance, bool prepared, int16_t offset) {
+    AxonMotionParams p{};
+    p.kind = PROFILE_S_CURVE;
+    p.SV = SV, p.V = V, p.K = K, p.L = L;
+    int16_t r = single_axis_check(card, axis);
+    if (r != 0 || (r = axon_motion_parameter_check(card, axis, &p)) != 0)
+        return r;
+    // The profile check lets L = 0 pass, but an asymmetric curve divides by L
+    // for its deceleration point: refuse it like a deceleration rate out of limits.
+    if (K != L && L == 0)
+        return -236;
+    const DistanceWords d = distance_words(distance);
+    const bool symmetric = p.K == p.L;
+    AxonCmdBlock b;
+    b.set_word(0, axis);
+    b.set_word(1, p.SVr);
+    b.set_word(2, p.Vr);
+    b.set_word(3, p.Kr);
+    b.set_word(4, p.Lr);
+    b.set_word(5, symmetric ? 4 : 7);
+    b.set_word(6, d.magnitude);
+    b.set_word(7, prepared ? kPreparedDirection : d.direction);
+    b.set_word(8, symmetric ? offset_word(offset)
+                            : S_curve_manual_deceleration_point_calculate(p.SV, p.V, p.L,
+                                                                          d.magnitude, offset));
+    return axon_request(card, kRequestSCurve, Outcome::DriverStatus, b);
+}
+
+} // namespace ostrum::axon
+
+using namespace ostrum::axon;
+
+extern "C" {
+
+AXON_API int16_t axon_home_start(uint8_t card, uint16_t axis, uint32_t SV, uint32_t A, uint32_t D,
+                                 uint32_t V, uint32_t HV, uint16_t mode) {
+    int16_t r = single_axis_check(card, axis);
+    if (r != 0)
+        return r;
+    if ((r = axon_api_parameter_check(kRequestHome, mode, 0, 0, 0, 0)) != 0)
+        return r;
+    AxonMotionParams p{};
+    p.kind = PROFILE_T_CURVE;
+    p.SV = SV, p.V = V, p.A = A, p.D = D;
+    if ((r = axon_motion_parameter_check(card, axis, &p)) != 0)
+        return r;
+    uint16_t hv = 0;
+    if (!axon_speed_validate(card, axis, HV, &hv))
+        return -232;
+    AxonCmdBlock b;
+    b.set_status(STATUS_UNANSWERED);
+    b.set_word(0, axis);
+    b.set_word(1, p.SVr);
+    b.set_word(2, p.Ar);
+    b.set_word(3, p.Dr);
+    b.set_word(4, p.Vr);
+    b.set_word(5, hv);
+    b.set_word(6, mode);
+    return axon_request(card, kRequestHome, Outcome::Homing, b);
+}
+
+AXON_API int16_t axon_velocity_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V,
+                                    uint32_t A, uint8_t direction) {
+    int16_t r = single_axis_check(card, axis);
+    if (r != 0)
+        return r;
+    if (direction != 0 && direction != 1)
+        return -223;
+    AxonMotionParams p{};
+    p.kind = PROFILE_VELOCITY;
+    p.SV = SV, p.V = V, p.A = A;
+    if ((r = axon_motion_parameter_check(card, axis, &p)) != 0)
+        return r;
+    AxonCmdBlock b;
+    b.set_word(0, axis);
+    b.set_word(1, p.SVr);
+    b.set_word(2, p.Vr);
+    b.set_word(3, p.Ar);
+    b.set_word(4, direction);
+    return axon_request(card, kRequestVelocity, Outcome::DriverStatus, b);
+}
+
+AXON_API int16_t axon_const_move(uint8_t card, uint16_t axis, uint32_t V, int32_t distance) {
+    const int16_t r = single_axis_check(card, axis);
+    if (r != 0)
+        return r;
+    uint16_t v = 0;
+    if (!axon_speed_validate(card, axis, V, &v))
+        return -245;
+    const DistanceWords d = distance_words(distance);
+    AxonCmdBlock b;
+    b.set_status(STATUS_UNANSWERED);
+    b.set_word(0, axis);
+    b.set_word(1, v);
+    b.set_word(2, kFlagConstantSpeed);
+    b.set_word(3, d.magnitude);
+    b.set_word(4, d.direction);
+    return axon_request(card, kRequestConstant, Outcome::DriverStatus, b);
+}
+
+AXON_API int16_t axon_t_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t A,
+                             uint32_t D, int32_t distance, int16_t offset) {
+    return t_curve_move(card, axis, SV, V, A, D, distance, false, offset);
+}
+
+AXON_API int16_t axon_s_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t K,
+                             uint32_t L, int32_t distance, int16_t offset) {
+    return s_curve_move(card, axis, SV, V, K, L, distance, false, offset);
+}
+
+AXON_API int16_t axon_stop_move(uint8_t card, uint16_t axis, uint16_t mode) {
+    if (mode != kStopModeA && mode != kStopModeB)
+        return -210;
+    int16_t r = single_axis_check(card, axis);
+    if (r != 0)
+        return r;
+    AxonCmdBlock probe;
+    probe.set_word(0, axis);
+    if ((r = axon_request(card, kRequestDone, Outcome::CallResult, probe)) != 0)
+        return r;
+    if ((probe.word(0) & 0xFF) == 1)
+        return 0; // already done: nothing to stop
+    AxonCmdBlock stop;
+    stop.set_word(0, axis);
+    stop.set_word(1, mode);
+    return axon_request(card, kRequestStop, Outcome::CallResult, stop);
+}
+
+static int16_t drive_mask_request(uint8_t card, uint16_t mask, uint8_t nr) {
+    if (mask & ~0xFu)
+        return -248;
+    const int16_t r = axon_foundation_check(card, AXIS_UNUSED, AXIS_UNUSED, AXIS_UNUSED);
+    if (r != 0)
+        return r;
+    AxonCmdBlock b;
+    b.set_word(0, mask);
+    return axon_request(card, nr, Outcome::DriverStatus, b);
+}
+
+AXON_API int16_t axon_drv_start(uint8_t card, uint16_t mask) {
+    return drive_mask_request(card, mask, kRequestDriveStart);
+}
+
+AXON_API int16_t axon_drv_hold(uint8_t card, uint16_t mask) {
+    return drive_mask_request(card, mask, kRequestDriveHold);
+}
+
+AXON_API int16_t axon_t_change_v(uint8_t card, uint16_t axis, uint32_t V, uint32_t A, uint32_t D) {
+    const int16_t r = single_axis_check(card, axis);
+    if (r != 0)
+        return r;
+    uint16_t v = 0, a = 0, d = 0;
+    if (!axon_speed_validate(card, axis, V, &v))
+        return -245;
+    // A zero acceleration or deceleration keeps the module's own and goes out as 0.
+    if (A != 0 && !axon_accelration_validate(card, axis, A, &a))
+        return -233;
+    if (D != 0 && !axon_accelration_validate(card, axis, D, &d))
+        return -234;
+    AxonCmdBlock b;
+    b.set_word(0, axis);
+    b.set_word(1, v);
+    b.set_word(2, a);
+    b.set_word(3, d);
+    return axon_request(card, kRequestChangeSpeed, Outcome::DriverStatus, b);
+}
+
+AXON_API int16_t axon_change_p(uint8_t card, uint16_t axis, int32_t position) {
+    const int16_t r = single_axis_check(card, axis);
+    if (r != 0)
+        return r;
+    AxonCmdBlock b;
+    b.set_word(0, axis);
+    b.set_word(1, static_cast<uint32_t>(position));
+    return axon_request(card, kRequestChangePosition, Outcome::DriverStatus, b);
+}
+
+} // extern "C"

@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: MIT
+// The motion module on the virtual clock: ramps, constant speed, distance,
+// software limits, limit and alarm inputs, home search and the end-of-move
+// interrupt. Deliberately simple: an S-curve runs as a trapezoid with the mean
+// acceleration of its jerk-limited ramp.
+#include "motion_module.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrum::sim::module {
+
+namespace {
+
+constexpr uint64_t kStepUs = 1000;
+constexpr uint16_t kEndOfMoveInterrupt = 0x2000;
+
+// Input and error bits, as the module reports them.
+constexpr uint16_t kInLimitPlus = 0x002, kInLimitMinus = 0x004, kInEmergency = 0x008,
+                   kInAlarm = 0x010;
+constexpr uint16_t kErrSoftPlus = 0x01, kErrSoftMinus = 0x02, kErrLimitPlus = 0x04,
+                   kErrLimitMinus = 0x08, kErrAlarm = 0x10, kErrEmergency = 0x20;
+
+// Stop-error bits that the inputs raise for a move in direction dir.
+uint16_t input_stop(const MotionAxisModel &axis, int dir) {
+    if (axis.inputs & kInEmergency)
+        return kErrEmergency;
+    if (axis.alarm_enabled && (axis.inputs & kInAlarm))
+        return kErrAlarm;
+    if (dir > 0 && (axis.inputs & kInLimitPlus))
+        return kErrLimitPlus;
+    if (dir < 0 && (axis.inputs & kInLimitMinus))
+        return kErrLimitMinus;
+    return 0;
+}
+
+// Speed toward target with rate (an instant change when the rate is 0).
+double ramp(double speed, double target, double rate, double dt, double &acc) {
+    if (speed < target) {
+        acc = rate;
+        return rate > 0 ? std::min(target, speed + rate * dt) : target;
+    }
+    if (speed > target) {
+        acc = rate;
+        return rate > 0 ? std::max(target, speed - rate * dt) : target;
+    }
+    acc = 0;
+    return speed;
+}
+
+int32_t position(int64_t origin, int dir, double travelled) {
+    return static_cast<int32_t>(static_cast<uint32_t>(
+        origin + dir * static_cast<int64_t>(std::floor(travelled))));
+}
+
+void step(MotionAxisModel &axis, double dt) {
+    MotionMove &m = axis.move;
+    if (m.kind == MotionMove::Kind::None)
+        return;
+    if (const uint16_t bits = input_stop(axis, m.dir)) {
+        finish(axis, bits);
+        return;
+    }
+    bool ends = false;
+    switch (m.kind) {
+    case MotionMove::Kind::Profile:
+        if (m.constant) {
+            m.speed = m.stopping ? 0 : m.v;
+            m.acc = 0;
+            ends = m.stopping;
+        } else {
+            const double remaining = m.distance - m.travelled;
+            const double brake = m.d > 0 ? (m.speed * m.speed - m.sv * m.sv) / (2 * m.d) : 0;
+            if ((m.stopping || remaining <= brake) && m.speed > m.sv)
+                m.speed = ramp(m.speed, m.sv, m.d, dt, m.acc);
+            else if (m.stopping)
+                ends = true;
+            else
+                m.speed = ramp(m.speed, m.v, m.speed < m.v ? m.a : m.d, dt, m.acc);
+        }
+        break;
+    case MotionMove::Kind::Velocity:
+        if (m.stopping) {
+            m.speed = ramp(m.speed, m.sv, m.d, dt, m.acc);
+            ends = m.speed <= m.sv;
+        } else {
+            m.speed = ramp(m.speed, m.v, m.a, dt, m.acc);
+        }
+        break;
+    case MotionMove::Kind::Homing:
+        if (m.home_found || m.stopping) {
+            m.speed = ramp(m.speed, m.hv, m.d, dt, m.acc);
+            ends = m.speed <= m.hv;
+        } else {
+            m.speed = ramp(m.speed, m.v, m.a, dt, m.acc);
+        }
+        break;
+    case MotionMove::Kind::None:
+        break;
+    }
+    m.travelled += m.speed * dt;
+    if (m.kind == MotionMove::Kind::Profile && m.travelled >= m.distance) {
+        m.travelled = m.distance;
+        ends = true;
+    }
+    if (m.kind == MotionMove::Kind::Homing && axis.home_distance &&
+        m.travelled >= *axis.home_distance)
+        m.home_found = true;
+    axis.command = position(m.command_origin, m.dir, m.travelled);
+    axis.encoder = position(m.encoder_origin, m.dir, m.travelled);
+    if (axis.softlimit) {
+        int32_t &counter = axis.softlimit_encoder ? axis.encoder : axis.command;
+        int32_t &other = axis.softlimit_encoder ? axis.command : axis.encoder;
+        const int32_t limit = m.dir > 0 ? axis.soft_plus : axis.soft_minus;
+        if (m.dir > 0 ? counter >= limit : counter <= limit) {
+            // The move ends at the limit; the other counter stops with it.
+            other += limit - counter;
+            counter = limit;
+            finish(axis, m.dir > 0 ? kErrSoftPlus : kErrSoftMinus);
+            return;
+        }
+    }
+    if (ends)
+        finish(axis, 0);
+}
+
+void begin(MotionAxisModel &axis, const MotionMove &move) {
+    axis.move = move;
+    axis.move.travelled = 0;
+    axis.move.speed = move.constant ? move.v : move.sv;
+    axis.move.acc = 0;
+    axis.move.command_origin = axis.command;
+    axis.move.encoder_origin = axis.encoder;
+    axis.done = false;
+    axis.stop_status = 0;
+    axis.error_status = 0;
+    if (move.kind == MotionMove::Kind::Profile && move.distance <= 0)
+        finish(axis, 0);
+}
+
+} // namespace
+
+double unit(const MotionAxisModel &axis) {
+    return axis.range ? 8000000.0 / axis.range : 1.0;
+}
+
+void advance(MotionCardModel &card, uint64_t now_us) {
+    while (card.last_us < now_us) {
+        const uint64_t dt = std::min(kStepUs, now_us - card.last_us);
+        for (auto &axis : card.axes)
+            step(axis, static_cast<double>(dt) / 1e6);
+        card.last_us += dt;
+    }
+}
+
+void start(MotionCardModel &card, int a, const MotionMove &move) {
+    MotionAxisModel &axis = card.axes[a];
+    if (card.held_axes & (1u << a)) {
+        axis.has_held = true;
+        axis.held = move;
+        axis.done = false;
+        return;
+    }
+    begin(axis, move);
+    if (!axis.synch)
+        return;
+    for (int other = 0; other < kMotionAxes; ++other) {
+        MotionAxisModel &o = card.axes[other];
+        if (other != a && (axis.synch_targets & (1u << other)) && o.has_prepared) {
+            o.has_prepared = false;
+            begin(o, o.prepared);
+        }
+    }
+}
+
+void finish(MotionAxisModel &axis, uint16_t stop_bits) {
+    axis.move = MotionMove{};
+    axis.has_held = false;
+    axis.done = true;
+    axis.stop_status = stop_bits;
+    axis.error_status = stop_bits;
+    if (axis.int_factors & kEndOfMoveInterrupt)
+        axis.int_status |= kEndOfMoveInterrupt;
+}
+
+void stop(MotionAxisModel &axis, bool decelerate) {
+    if (axis.has_held && axis.move.kind == MotionMove::Kind::None) {
+        finish(axis, 0);
+        return;
+    }
+    if (axis.move.kind == MotionMove::Kind::None)
+        return;
+    if (decelerate && axis.move.d > 0)
+        axis.move.stopping = true;
+    else
+        finish(axis, 0);
+}
+
+static uint16_t to_register(double value) {
+    return value >= 65535.0 ? 65535 : value > 0 ? static_cast<uint16_t>(value) : 0;
+}
+
+uint16_t speed_register(const MotionAxisModel &axis) {
+    return to_register(axis.move.speed / unit(axis));
+}
+
+uint16_t acc_register(const MotionAxisModel &axis) {
+    return to_register(axis.move.acc / (125.0 * unit(axis)));
+}
+
+} // namespace ostrum::sim::module
