@@ -4,6 +4,7 @@
 
 #include "clock.h"
 #include "motion_driver.h"
+#include "serial_ports.h"
 #include "slot_driver.h"
 #include "testbed.h"
 
@@ -14,6 +15,7 @@ struct Controller {
     Clock clock;
     MotionDriver motion{testbed, clock};
     SlotDriver slots{testbed, clock};
+    SerialPorts serial{testbed};
 };
 
 } // namespace ostrum::sim

@@ -91,17 +91,23 @@ int run(Launcher &l, char **argv) {
     for (auto &e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    // The serial lines carry bytes while the program runs.
+    l.controller.serial.start();
     pid_t pid;
     const int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, envp.data());
     if (err != 0) {
+        l.controller.serial.stop();
         fprintf(stderr, "ostrum-sim: cannot run %s: %s\n", argv[0], strerror(err));
         return 127;
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
+        if (errno != EINTR) {
+            l.controller.serial.stop();
             return 127;
+        }
     }
+    l.controller.serial.stop();
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     if (WIFSIGNALED(status))

@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: MIT
+// The COM-port interface: the COM number mapping, the argument checks and
+// codes of every call, ports that are not open, and the ASCII and binary
+// exchanges against peers that answer at once, late, in pieces or not at all.
+#include "serial_fixture.h"
+
+#include "comlink_internal.h"
+
+#include <ostrum/comlink.h>
+
+#include <cstring>
+
+namespace ostrum::test {
+namespace {
+
+using sim::PortOutput;
+
+class ComPorts : public SerialTest {
+  protected:
+    // COM4 is "/dev/ttyS2".
+    static constexpr uint8_t kCom = 4;
+    static constexpr const char *kPath = "/dev/ttyS2";
+
+    int open_line(uint8_t com = kCom) {
+        const std::string path = sim::SerialPorts::com_path(com);
+        const int master = line(path);
+        EXPECT_EQ(Open_Com(com, 9600, 8, 0, 0), COM_OK);
+        return master;
+    }
+    void open_with_peer(std::vector<PortOutput> answer) {
+        ports.add_port(kPath);
+        peer_ = peer(kPath, std::move(answer));
+        ASSERT_EQ(Open_Com(kCom, 9600, 8, 0, 0), COM_OK);
+    }
+    std::shared_ptr<ScriptedPeer> peer_;
+};
+
+TEST_F(ComPorts, NumbersMapToTheirDevices) {
+    const struct {
+        uint8_t com;
+        const char *path;
+    } cases[] = {{1, "/dev/ttySA2"},
+                 {2, "/dev/ttyS0"},
+                 {4, "/dev/ttyS2"},
+                 {11, "/dev/ttyS9"},
+                 {50, "/dev/ttyS48"}};
+    for (const auto &c : cases) {
+        const int master = line(c.path);
+        ASSERT_EQ(Open_Com(c.com, 9600, 8, 0, 0), COM_OK) << int(c.com);
+        const uint8_t byte = c.com;
+        EXPECT_EQ(Send_Binary(c.com, &byte, 1), 1);
+        EXPECT_EQ(drain(master), std::string(1, char(c.com))) << c.path;
+        EXPECT_EQ(Close_Com(c.com), COM_OK);
+    }
+}
+
+TEST_F(ComPorts, OpenChecksItsArgumentsInOrder) {
+    line(kPath);
+    const struct {
+        uint8_t com;
+        uint32_t baud;
+        uint8_t bits, parity, stop;
+        com_status expected;
+    } cases[] = {
+        {0, 9600, 8, 0, 0, COM_BAD_PORT},  {51, 9600, 8, 0, 0, COM_BAD_PORT},
+        {0, 1800, 9, 3, 1, COM_BAD_PORT},  {kCom, 1800, 8, 0, 0, COM_BAD_BAUD},
+        {kCom, 0, 9, 0, 0, COM_BAD_BAUD},  {kCom, 9600, 9, 0, 0, COM_FAILED},
+        {kCom, 9600, 4, 0, 0, COM_FAILED}, {kCom, 9600, 8, 3, 0, COM_FAILED},
+        {kCom, 9600, 8, 0, 1, COM_FAILED}, {kCom, 9600, 8, 0, 3, COM_FAILED},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Open_Com(c.com, c.baud, c.bits, c.parity, c.stop), c.expected)
+            << int(c.com) << " " << c.baud << " " << int(c.bits) << " " << int(c.parity) << " "
+            << int(c.stop);
+    }
+    for (int n = 0; n < COM_PORTS; ++n)
+        EXPECT_EQ(comlink::_fd[n], 0);
+}
+
+TEST_F(ComPorts, OpenSetsTheLineAndRawMode) {
+    const struct {
+        uint32_t baud;
+        speed_t code;
+    } speeds[] = {{1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
+                  {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
+    line(kPath);
+    for (const auto &s : speeds) {
+        ASSERT_EQ(Open_Com(kCom, s.baud, 8, 0, 0), COM_OK);
+        const struct termios t = settings(comlink::_fd[kCom - 1]);
+        EXPECT_EQ(cfgetospeed(&t), s.code) << s.baud;
+        EXPECT_EQ(cfgetispeed(&t), s.code) << s.baud;
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_EQ(t.c_cc[VMIN], 1);
+    }
+    // Opening an open port again reaches the same descriptor.
+    const int fd = comlink::_fd[kCom - 1];
+    EXPECT_EQ(Open_Com(kCom, 9600, 7, 2, 2), COM_OK);
+    EXPECT_EQ(comlink::_fd[kCom - 1], fd);
+    EXPECT_EQ(Close_Com(kCom), COM_OK);
+    EXPECT_FALSE(is_open(fd));
+}
+
+TEST_F(ComPorts, DeviceThatFailsToOpenLeavesTheEntry) {
+    ports.block_port("/dev/ttyS7");
+    EXPECT_EQ(Open_Com(9, 9600, 8, 0, 0), COM_BAD_PORT);
+    EXPECT_EQ(comlink::_fd[8], 0);
+}
+
+TEST_F(ComPorts, CloseClearsTheEntryOnce) {
+    const int master = open_line();
+    const int fd = comlink::_fd[kCom - 1];
+    EXPECT_EQ(Close_Com(kCom), COM_OK);
+    EXPECT_EQ(comlink::_fd[kCom - 1], 0);
+    EXPECT_FALSE(is_open(fd));
+    EXPECT_EQ(descriptors_on(master), 0);
+    EXPECT_EQ(Close_Com(kCom), COM_BAD_PORT);
+    EXPECT_EQ(Close_Com(0), COM_BAD_PORT);
+    EXPECT_EQ(Close_Com(51), COM_BAD_PORT);
+}
+
+TEST_F(ComPorts, BadNumbersGiveTwoEverywhere) {
+    char reply[COM_REPLY_SIZE + 1];
+    uint8_t buf[8] = {};
+    uint16_t elapsed = 0xBEEF;
+    for (uint8_t com : {0, 51, 255}) {
+        EXPECT_EQ(Send_Cmd(com, "$01M", 0), 2);
+        EXPECT_EQ(Receive_Cmd(com, reply, 1, 0), COM_BAD_PORT);
+        EXPECT_EQ(Send_Receive_Cmd(com, "$01M", reply, 1, 0, &elapsed), COM_BAD_PORT);
+        EXPECT_EQ(Send_Binary(com, buf, 1), 2);
+        EXPECT_EQ(Receive_Binary(com, buf, 1, 4), COM_BAD_PORT);
+        EXPECT_EQ(Send_Receive(com, buf, 1, buf, 4, 10, &elapsed), 2);
+        EXPECT_EQ(elapsed, 0xBEEF);
+    }
+}
+
+TEST_F(ComPorts, PortThatIsNotOpenNeverReachesDescriptorZero) {
+    // Descriptor 0 is a port here: a call that used it would change its
+    // settings, read its input or write to its line.
+    const int master = line("/dev/ttyS3");
+    const int saved_stdin = dup(0);
+    const int port = open("/dev/ttyS3", O_RDWR | O_NOCTTY);
+    ASSERT_GE(port, 0);
+    dup2(port, 0);
+    close(port);
+    struct termios quiet = settings(0);
+    quiet.c_lflag &= ~(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    tcsetattr(0, TCSANOW, &quiet);
+    const struct termios before = settings(0);
+    put(master, "input");
+    wait_input("/dev/ttyS3");
+
+    char reply[COM_REPLY_SIZE + 1];
+    uint8_t buf[8] = {'r', 'e', 'q'};
+    uint16_t elapsed = 0;
+    EXPECT_EQ(Send_Cmd(kCom, "$01M", 0), 2);
+    EXPECT_EQ(Send_Cmd(kCom, "$01M", 1), 2);
+    EXPECT_EQ(Receive_Cmd(kCom, reply, 1, 0), COM_BAD_PORT);
+    EXPECT_EQ(Receive_Cmd(kCom, reply, 1, 1), COM_BAD_PORT);
+    EXPECT_EQ(Send_Receive_Cmd(kCom, "$01M", reply, 1, 1, &elapsed), COM_BAD_PORT);
+    EXPECT_EQ(Send_Binary(kCom, buf, 3), COM_WRITE_FAILED);
+    EXPECT_EQ(Receive_Binary(kCom, buf, 1, 4), COM_BAD_PORT);
+    EXPECT_EQ(Send_Receive(kCom, buf, 3, buf, 4, 10, &elapsed), COM_WRITE_FAILED);
+    EXPECT_EQ(Close_Com(kCom), COM_BAD_PORT);
+
+    EXPECT_TRUE(is_open(0));
+    EXPECT_EQ(settings_diff(settings(0), before), "");
+    EXPECT_EQ(drain(master, 10), "");
+    char in[8];
+    EXPECT_EQ(read(0, in, sizeof in), 5);
+    dup2(saved_stdin, 0);
+    close(saved_stdin);
+}
+
+TEST_F(ComPorts, SendCmdFramesAndLimits) {
+    const int master = open_line();
+    const std::string c123(123, 'A'), c124(124, 'A'), c250(250, 'B'), c251(251, 'B');
+    const struct {
+        std::string command;
+        int checksum;
+        uint16_t result;
+        std::string sent;
+    } cases[] = {
+        {"$01M", 0, 0, "$01M\r"},         {"$01M", 1, 0, "$01MD2\r"},
+        {"$01M\rjunk", 1, 0, "$01MD2\r"}, {"$01M\nX", 0, 0, "$01M\r"},
+        {c250, 0, 0, c250 + "\r"},        {c251, 0, COM_FAILED, ""},
+        {c123, 1, 0, c123 + "3B\r"}, // 123 x 0x41 = 0x1F3B
+        {c124, 1, COM_WRITE_FAILED, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Send_Cmd(kCom, c.command.c_str(), c.checksum), c.result)
+            << c.command.size() << " " << c.checksum;
+        EXPECT_EQ(drain(master, c.sent.empty() ? 10 : 50), c.sent) << c.command.size();
+    }
+}
+
+TEST_F(ComPorts, ReceiveCmdDiscardsEarlierInputAndTimesOut) {
+    const int master = open_line();
+    char reply[COM_REPLY_SIZE + 1];
+    // A reply that came before the call is gone.
+    put(master, "!014050\r");
+    usleep(20000);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Receive_Cmd(kCom, reply, 1, 0), COM_TIMEOUT);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 90ms);
+    // A time-out of 256 acts as 0: the read returns at once.
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Receive_Cmd(kCom, reply, 256, 0), COM_TIMEOUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, 80ms);
+}
+
+TEST_F(ComPorts, ReceiveCmdReadsWhatArrives) {
+    const int master = open_line();
+    const struct {
+        const char *name;
+        int checksum;
+        std::string arrives;
+        com_status status;
+        std::string reply;
+        std::string printed;
+    } cases[] = {
+        {"plain, one read", 0, "!014050\r", COM_OK, "!014050\r", ""},
+        {"checksummed line", 1, "!0140504B\rrest", COM_OK, "!0140504B\r", "rmx_readt_cs_r=10 \n"},
+        {"wrong checksum", 1, "!0140504C\r", COM_FAILED, "!0140504C\r", ""},
+        {"line cut short", 1, "!0140", COM_TIMEOUT, "!0140", ""},
+    };
+    for (const auto &c : cases) {
+        char reply[COM_REPLY_SIZE + 1];
+        memset(reply, 'x', sizeof reply);
+        put_later(master, c.arrives, 30ms);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Receive_Cmd(kCom, reply, 2, c.checksum), c.status) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.name;
+        EXPECT_EQ(std::string(reply), c.reply) << c.name;
+        for (auto &w : writers)
+            w.join();
+        writers.clear();
+    }
+}
+
+TEST_F(ComPorts, SendReceiveCmdAgainstAPeer) {
+    const struct {
+        const char *name;
+        int checksum;
+        std::vector<PortOutput> answer;
+        com_status status;
+        std::string sent;
+        std::string reply;
+        std::string printed;
+    } cases[] = {
+        {"plain", 0, {{0ms, "!014050\r"}}, COM_OK, "$01M\r", "!014050", ""},
+        {"checksummed",
+         1,
+         {{0ms, "!0140504B\r"}},
+         COM_OK,
+         "$01MD2\r",
+         "!0140504B",
+         "strlen(cmd) =5, cmd =$01M\r \nSend_Receive_Cmd_r=10 \n"},
+        {"in pieces", 0, {{0ms, "!01"}, {30ms, "4050\r"}}, COM_OK, "$01M\r", "!014050", ""},
+        {"wrong checksum",
+         1,
+         {{0ms, "!01405000\r"}},
+         COM_FAILED,
+         "$01MD2\r",
+         "!01405000",
+         "strlen(cmd) =5, cmd =$01M\r \nSend_Receive_Cmd_r=-1 \n"},
+        {"silent", 0, {}, COM_TIMEOUT, "$01M\r", "", ""},
+        {"cut short", 0, {{0ms, "!01"}}, COM_TIMEOUT, "$01M\r", "!01", ""},
+    };
+    open_with_peer({});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_->answer_with(c.answer);
+        char reply[COM_REPLY_SIZE + 1];
+        memset(reply, 'x', sizeof reply);
+        uint16_t elapsed = 0;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Send_Receive_Cmd(kCom, "$01M", reply, 1, c.checksum, &elapsed), c.status);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(std::string(reply), c.reply);
+        EXPECT_EQ(peer_->received(), c.sent);
+    }
+}
+
+} // namespace
+} // namespace ostrum::test

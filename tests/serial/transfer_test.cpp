@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// Send_Receive: replies that come at once, late, in pieces, too long or not
+// at all, with the count and the elapsed time; and the processor time that
+// waiting for a silent peer costs.
+#include "serial_fixture.h"
+
+#include "comlink_internal.h"
+#include "timer_internal.h"
+
+#include <ostrum/comlink.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+namespace ostrum::test {
+namespace {
+
+using sim::PortOutput;
+
+constexpr uint8_t kCom = 4;
+constexpr const char *kPath = "/dev/ttyS2";
+const std::string kRequest("\x01\x03\x00\x00\x00\x02\xC4\x0B", 8);
+
+class Transfer : public SerialTest {
+  protected:
+    std::shared_ptr<ScriptedPeer> peer_;
+    void SetUp() override {
+        ports.add_port(kPath);
+        peer_ = peer(kPath, {});
+        ASSERT_EQ(Open_Com(kCom, 9600, 8, 0, 0), COM_OK);
+    }
+    struct Result {
+        uint16_t count;
+        uint16_t elapsed;
+        std::string reply;
+    };
+    Result transfer(uint16_t reply_length, uint16_t timeout) {
+        uint8_t reply[64];
+        memset(reply, 0xEE, sizeof reply);
+        uint16_t elapsed = 0xBEEF;
+        const uint16_t n = Send_Receive(kCom, reinterpret_cast<const uint8_t *>(kRequest.data()),
+                                        static_cast<uint16_t>(kRequest.size()), reply, reply_length,
+                                        timeout, &elapsed);
+        // Nothing is stored past the reply length.
+        for (size_t i = reply_length; i < sizeof reply; ++i)
+            EXPECT_EQ(reply[i], 0xEE) << "byte " << i;
+        return {n, elapsed,
+                std::string(reinterpret_cast<char *>(reply), n <= reply_length ? n : 0)};
+    }
+};
+
+TEST_F(Transfer, RepliesAsTheyCome) {
+    const struct {
+        const char *name;
+        std::vector<PortOutput> answer;
+        uint16_t reply_length, timeout;
+        uint16_t count;
+        std::string reply;
+        int min_ms, max_ms;
+    } cases[] = {
+        {"at once", {{0ms, "ABCDEFG"}}, 7, 500, 7, "ABCDEFG", 0, 400},
+        {"late", {{60ms, "ABCDEFG"}}, 7, 500, 7, "ABCDEFG", 60, 400},
+        {"in pieces", {{0ms, "AB"}, {30ms, "CDE"}, {60ms, "FG"}}, 7, 500, 7, "ABCDEFG", 60, 400},
+        {"longer than asked for", {{0ms, "ABCDEFGHIJ"}}, 7, 500, 7, "ABCDEFG", 0, 400},
+        {"cut short", {{0ms, "ABC"}}, 7, 100, 3, "ABC", 101, 400},
+        {"rest after the time-out", {{0ms, "ABC"}, {250ms, "DEFG"}}, 7, 100, 3, "ABC", 101, 240},
+        {"silent", {}, 7, 100, 0, "", 101, 400},
+        {"nothing asked for", {{0ms, "ABC"}}, 0, 500, 0, "", 0, 50},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_->answer_with(c.answer);
+        const auto t0 = std::chrono::steady_clock::now();
+        const Result r = transfer(c.reply_length, c.timeout);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - t0)
+                            .count();
+        EXPECT_EQ(r.count, c.count);
+        EXPECT_EQ(r.reply, c.reply);
+        EXPECT_EQ(peer_->received_within(1s), kRequest);
+        EXPECT_GE(r.elapsed, c.min_ms);
+        EXPECT_LE(r.elapsed, c.max_ms);
+        EXPECT_LE(r.elapsed, ms + 1);
+        // Let late bytes of this case arrive before the next one discards them.
+        std::this_thread::sleep_for(300ms);
+    }
+}
+
+TEST_F(Transfer, InputThatCameBeforeIsDiscarded) {
+    ports.stop();
+    const int master = ports.claim(kPath);
+    put(master, "stale");
+    wait_input(kPath);
+    put_later(master, "ABCD", 50ms);
+    const Result r = transfer(4, 500);
+    EXPECT_EQ(r.count, 4);
+    EXPECT_EQ(r.reply, "ABCD");
+    EXPECT_EQ(drain(master), kRequest);
+}
+
+TEST_F(Transfer, FailedWriteGives65535WithTheElapsedTime) {
+    // The descriptor closed behind the interface's back: the write fails.
+    close(comlink::_fd[kCom - 1]);
+    const Result r = transfer(4, 100);
+    EXPECT_EQ(r.count, COM_WRITE_FAILED);
+    EXPECT_LT(r.elapsed, 50);
+}
+
+// A clock that stands still for the first reading and then jumps 70 s on:
+// past 65535 ms, where a 16-bit elapsed count has wrapped.
+int64_t fake_start_us = 0;
+int readings = 0;
+void jumping_clock(struct timeval *now) {
+    const int64_t us = fake_start_us + (readings++ == 0 ? 0 : 70000000);
+    now->tv_sec = us / 1000000;
+    now->tv_usec = us % 1000000;
+}
+
+TEST_F(Transfer, TimeOutOf65535Ends) {
+    peer_->answer_with({});
+    fake_start_us = 1000000000000;
+    readings = 0;
+    timer::time_of_day_source = jumping_clock;
+    const Result r = transfer(4, 65535);
+    timer::time_of_day_source = [](struct timeval *now) { gettimeofday(now, nullptr); };
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.elapsed, 70000 % 65536);
+}
+
+double cpu_seconds(clockid_t clock) {
+    struct timespec ts {};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double process_cpu_seconds() {
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(Transfer, WaitingForASilentPeerCostsAlmostNoProcessorTime) {
+    peer_->answer_with({});
+    const auto wall0 = std::chrono::steady_clock::now();
+    const double thread0 = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double process0 = process_cpu_seconds();
+    const Result r = transfer(8, 1000);
+    const double thread_cpu = cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
+    const double process_cpu = process_cpu_seconds() - process0;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    EXPECT_EQ(r.count, 0);
+    ASSERT_GE(wall, 1.0);
+    // Less than 5% of one processor while it waits; processor time does not
+    // grow when the machine is busy, so this holds under a loaded test run.
+    EXPECT_LT(thread_cpu / wall, 0.05) << thread_cpu << " s of " << wall;
+    EXPECT_LT(process_cpu / wall, 0.05) << process_cpu << " s of " << wall;
+}
+
+} // namespace
+} // namespace ostrum::test
