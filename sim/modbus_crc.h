@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace ostrum::sim {
 
@@ -19,6 +20,14 @@ inline uint16_t modbus_crc(const uint8_t *bytes, size_t length) {
                             : static_cast<uint16_t>(crc >> 1);
     }
     return crc;
+}
+
+// The frame followed by its CRC in wire order.
+inline std::vector<uint8_t> with_crc(std::vector<uint8_t> frame) {
+    const uint16_t crc = modbus_crc(frame.data(), frame.size());
+    frame.push_back(static_cast<uint8_t>(crc));
+    frame.push_back(static_cast<uint8_t>(crc >> 8));
+    return frame;
 }
 
 } // namespace ostrum::sim

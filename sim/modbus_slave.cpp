@@ -34,12 +34,6 @@ constexpr UserSub kUserSubs[] = {
     {37, 6}, {38, 6}, {39, 6}, {41, 6}, {34, 6}, {40, 6}, {42, 6},
 };
 
-void append_crc(std::vector<uint8_t> &frame) {
-    const uint16_t crc = modbus_crc(frame.data(), frame.size());
-    frame.push_back(static_cast<uint8_t>(crc));
-    frame.push_back(static_cast<uint8_t>(crc >> 8));
-}
-
 bool crc_ok(const std::vector<uint8_t> &frame) {
     return frame.size() >= 4 && modbus_crc(frame.data(), frame.size()) == 0;
 }
@@ -60,7 +54,7 @@ void recompute_crc(std::vector<uint8_t> &reply) {
     if (reply.size() < 2)
         return;
     reply.resize(reply.size() - 2);
-    append_crc(reply);
+    reply = with_crc(std::move(reply));
 }
 
 int table_size_check(uint16_t addr) {
@@ -232,8 +226,7 @@ void ModbusSlave::handle(const std::vector<uint8_t> &frame) {
             modbus_reply_exception(ctx_, frame.data(), fault->value);
             return;
         }
-        reply = {frame[0], static_cast<uint8_t>(fc | 0x80), fault->value};
-        append_crc(reply);
+        reply = with_crc({frame[0], static_cast<uint8_t>(fc | 0x80), fault->value});
     } else if (fc == kUserFunction) {
         reply = user_reply(frame);
     } else if (!fault) {
@@ -285,8 +278,7 @@ std::vector<uint8_t> ModbusSlave::user_reply(const std::vector<uint8_t> &request
         payload.resize(s->reply_length - 5u);
         reply.insert(reply.end(), payload.begin(), payload.end());
     }
-    append_crc(reply);
-    return reply;
+    return with_crc(std::move(reply));
 }
 
 // libmodbus's reply, taken from the capture pipe instead of the port so that

@@ -22,13 +22,7 @@ using sim::ModbusFault;
 using sim::ModbusSlave;
 using sim::ModbusTable;
 using Bytes = std::vector<uint8_t>;
-
-Bytes with_crc(Bytes frame) {
-    const uint16_t crc = sim::modbus_crc(frame.data(), frame.size());
-    frame.push_back(static_cast<uint8_t>(crc));
-    frame.push_back(static_cast<uint8_t>(crc >> 8));
-    return frame;
-}
+using sim::with_crc;
 
 class SlaveOnPort : public ::testing::Test {
   protected:
