@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // modbusRequest against libmodbus's own RTU client, side by side on the same
 // emulated line and the same libmodbus slave: 1000 reads of 10 holding
-// registers each. The CPU time reported is that of the calling thread, the
-// master's; the slave and the line run on threads of their own.
+// registers each. requests/s is counted over wall time; the CPU time is that
+// of the calling thread, the master's (the slave and the line run on threads
+// of their own).
 // Runs under umockdev's preload (the bench target does that).
 #include "modbus_slave.h"
 #include "serial_ports.h"
@@ -79,8 +80,8 @@ void BM_libmodbus_client(benchmark::State &state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_modbusRequest)->Iterations(kRequests)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_libmodbus_client)->Iterations(kRequests)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_modbusRequest)->Iterations(kRequests)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_libmodbus_client)->Iterations(kRequests)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
