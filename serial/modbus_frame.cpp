@@ -75,8 +75,8 @@ void put16(uint8_t *p, uint16_t v) {
 
 unsigned bit_bytes(uint16_t count) { return (count - 1u) / 8u + 1u; }
 
-// The frame so far is length bytes; the sizes are checked here, before any
-// data byte is copied into the frame.
+// What a request needs, worked out before any byte is copied, so that every
+// size check comes first.
 struct Plan {
     unsigned length = 0;     // request bytes before the CRC
     unsigned reply = 0;      // reply bytes awaited
