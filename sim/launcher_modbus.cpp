@@ -186,8 +186,12 @@ void add_modbus_options(Launcher &l) {
         SerialPorts &ports = l.controller.serial;
         for (const auto &[com, setup] : scenario->setups) {
             const std::string path = SerialPorts::com_path(com);
-            if (!ports.has_port(path))
+            // A slave asked for gets its port, also on a bare controller,
+            // where the ports left out are made unopenable.
+            if (!ports.has_port(path)) {
+                l.controller.testbed.remove_file(path);
                 ports.add_port(path);
+            }
             if (ports.is_used(path))
                 throw std::runtime_error("--modbus: " + path + " is wired or served already");
             auto slave = std::make_unique<ModbusSlave>(ports.claim(path), setup.netid);

@@ -297,11 +297,15 @@ void ModbusSlave::send(std::vector<uint8_t> reply) {
     size_t done = 0;
     while (done < reply.size()) {
         const ssize_t n = write(master_, reply.data() + done, reply.size() - done);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            return;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            // The master end may be non-blocking: wait until the line takes more.
+            pollfd out = {master_, POLLOUT, 0};
+            if (poll(&out, 1, kFrameGapMs) <= 0)
+                return;
+            continue;
         }
+        if (n <= 0)
+            return;
         done += static_cast<size_t>(n);
     }
 }

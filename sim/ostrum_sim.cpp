@@ -93,8 +93,14 @@ int run(Launcher &l, char **argv) {
     envp.push_back(nullptr);
     // The serial lines carry bytes while the program runs.
     l.controller.serial.start();
+    // The program starts with standard input, output and error only, as from
+    // a shell on the controller: nothing of the emulator's own descriptors.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid;
-    const int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, envp.data());
+    const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     if (err != 0) {
         l.controller.serial.stop();
         fprintf(stderr, "ostrum-sim: cannot run %s: %s\n", argv[0], strerror(err));

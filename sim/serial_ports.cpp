@@ -85,7 +85,7 @@ void SerialPorts::add_port(const std::string &path) {
     if (p.master < 0)
         throw std::runtime_error("cannot create " + path);
     fcntl(p.master, F_SETFL, fcntl(p.master, F_GETFL) | O_NONBLOCK);
-    p.slave = open(ptsname(p.master), O_RDWR | O_NOCTTY);
+    p.slave = open(ptsname(p.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (p.slave < 0)
         throw std::runtime_error("cannot hold the line of " + path);
     quiet_line(p.slave);
@@ -139,7 +139,7 @@ std::string SerialPorts::written(const std::string &path) const {
 void SerialPorts::start() {
     if (thread_.joinable())
         return;
-    if (pipe(wake_) != 0)
+    if (pipe2(wake_, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot create the serving thread's pipe");
     stopping_ = false;
     thread_ = std::thread([this] { serve(); });

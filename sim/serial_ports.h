@@ -28,7 +28,7 @@ struct PortOutput {
 class PortResponder {
   public:
     virtual ~PortResponder() = default;
-    // The bytes the program wrote on the port (in whatever pieces they come);
+    // The bytes the program wrote on the port (however the line splits them);
     // runs on the serving thread.
     virtual std::vector<PortOutput> receive(const std::string &bytes) = 0;
 };

@@ -1,5 +1,46 @@
 # SPDX-License-Identifier: MIT
-# Serial port test programs and Modbus tools.
+# Serial port test programs and the serial options of the launcher.
+set(QUADPORT $<TARGET_FILE:quadport>)
+set(PORTECHO $<TARGET_FILE:portecho>)
+set(NOWAITREAD $<TARGET_FILE:nowaitread>)
+
+# The default wiring: ttyS2-ttyS3, ttyS4-ttyS5, ttyS6-ttyS7, ttyS8-ttyS9.
+ostrum_program_test(NAME program.quadport.default EXPECT ${EXPECTED}/quadport_default.out
+    COMMAND ${SIM} -- ${QUADPORT})
+# portecho prints its descriptors. The program starts with descriptors 0 to 2
+# only, and the emulator's preload takes one beside each port it opens, so
+# the ports get 3, 7, 5 and 9 on every run.
+ostrum_program_test(NAME program.portecho.default EXPECT ${EXPECTED}/portecho_default.out
+    COMMAND ${SIM} -- ${PORTECHO})
+ostrum_program_test(NAME program.nowaitread.default EXPECT ${EXPECTED}/nowaitread_default.out
+    COMMAND ${SIM} -- ${NOWAITREAD})
+# Crossed cables: each receiving port hears the other pair's sender.
+ostrum_program_test(NAME program.quadport.crossed EXPECT ${EXPECTED}/quadport_crossed.out
+    COMMAND ${SIM} --serial-wire ttyS2-ttyS5 --serial-wire COM6-/dev/ttyS3
+        --serial-wire ttyS6-ttyS9 --serial-wire ttyS8-ttyS7 -- ${QUADPORT})
+
+# A missing port: one failure line, status -1, nothing written.
+foreach(case "quadport;ttyS4;m" "quadport;ttyS7;s" "quadport;ttyS9;s" "portecho;ttyS2;m"
+             "portecho;ttyS5;s" "nowaitread;ttyS2;m" "nowaitread;ttyS3;s")
+    list(GET case 0 program)
+    list(GET case 1 port)
+    list(GET case 2 side)
+    ostrum_program_test(NAME program.${program}.missing_${port}
+        EXPECT ${EXPECTED}/open_port_${side}_failed.out STATUS 255
+        COMMAND ${SIM} --serial-missing ${port} -- $<TARGET_FILE:${program}>)
+endforeach()
+ostrum_program_test(NAME program.nowaitread.bare EXPECT ${EXPECTED}/open_port_m_failed.out
+    STATUS 255 COMMAND ${SIM} --bare -- ${NOWAITREAD})
+
+# Bad serial options: one line on standard error and status 2.
+foreach(bad "--serial-wire;ttyS2" "--serial-wire;ttyS2-ttyS2" "--serial-wire;ttyS2-COM51"
+            "--serial-wire;ttyS2-ttyS3;--serial-wire;ttyS3-ttyS4" "--serial-missing;ttyS49"
+            "--rmx;COM0" "--rmx;COM2,parity" "--rmx;COM2,address=1"
+            "--rmx;COM2;--serial-missing;COM2" "--rmx-fault;explode" "--rmx-fault;delay=x")
+    string(REPLACE ";" "_" label "${bad}")
+    ostrum_program_test(NAME sim.bad_option.${label} EXPECT ${EMPTY} STATUS 2
+        COMMAND ${SIM} ${bad} -- ${NOWAITREAD})
+endforeach()
 
 # ---- Modbus tools against the libmodbus slave on COM2 ----
 set(REGREADER $<TARGET_FILE:regreader>)
@@ -99,3 +140,10 @@ foreach(bad "--modbus;0" "--modbus;2:0" "--modbus-data;2,holding,1=1" "--modbus;
     ostrum_program_test(NAME sim.bad_option.${label} EXPECT ${EXPECTED}/empty.out STATUS 2
         COMMAND ${SIM} ${bad} -- ${REGREADER} 2 115200 1 3 1 1 50)
 endforeach()
+# A port left out: the open fails; on a bare controller the slave's port is there.
+ostrum_program_test(NAME program.regreader.port_missing
+    EXPECT ${EXPECTED}/modbus_open_com2_failed.out STATUS 255
+    COMMAND ${SIM} --serial-missing COM2 -- ${REGREADER} 2 115200 1 3 1 1 50)
+ostrum_program_test(NAME program.regreader.bare EXPECT ${EXPECTED}/modbus_1234.out
+    COMMAND ${SIM} --bare ${SLAVE} --modbus-data 2,holding,1=1234
+            -- ${REGREADER} 2 115200 1 3 1 1 100)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The COM-port interface: the COM number mapping, the argument checks and
 // codes of every call, ports that are not open, and the ASCII and binary
-// exchanges against peers that answer at once, late, in pieces or not at all.
+// exchanges against peers that answer at once, late, split up or not at all.
 #include "serial_fixture.h"
 
 #include "comlink_internal.h"
@@ -257,7 +257,7 @@ TEST_F(ComPorts, SendReceiveCmdAgainstAPeer) {
          "$01MD2\r",
          "!0140504B",
          "strlen(cmd) =5, cmd =$01M\r \nSend_Receive_Cmd_r=10 \n"},
-        {"in pieces", 0, {{0ms, "!01"}, {30ms, "4050\r"}}, COM_OK, "$01M\r", "!014050", ""},
+        {"split up", 0, {{0ms, "!01"}, {30ms, "4050\r"}}, COM_OK, "$01M\r", "!014050", ""},
         {"wrong checksum",
          1,
          {{0ms, "!01405000\r"}},

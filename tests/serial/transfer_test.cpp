@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Send_Receive: replies that come at once, late, in pieces, too long or not
+// Send_Receive: replies that come at once, late, split up, too long or not
 // at all, with the count and the elapsed time; and the processor time that
 // waiting for a silent peer costs.
 #include "serial_fixture.h"
@@ -60,7 +60,7 @@ TEST_F(Transfer, RepliesAsTheyCome) {
     } cases[] = {
         {"at once", {{0ms, "ABCDEFG"}}, 7, 500, 7, "ABCDEFG", 0, 400},
         {"late", {{60ms, "ABCDEFG"}}, 7, 500, 7, "ABCDEFG", 60, 400},
-        {"in pieces", {{0ms, "AB"}, {30ms, "CDE"}, {60ms, "FG"}}, 7, 500, 7, "ABCDEFG", 60, 400},
+        {"split up", {{0ms, "AB"}, {30ms, "CDE"}, {60ms, "FG"}}, 7, 500, 7, "ABCDEFG", 60, 400},
         {"longer than asked for", {{0ms, "ABCDEFGHIJ"}}, 7, 500, 7, "ABCDEFG", 0, 400},
         {"cut short", {{0ms, "ABC"}}, 7, 100, 3, "ABC", 101, 400},
         {"rest after the time-out", {{0ms, "ABC"}, {250ms, "DEFG"}}, 7, 100, 3, "ABC", 101, 240},

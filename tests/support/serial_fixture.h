@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Serial ports emulated in the test process, for the serial library's tests:
 // create the ports a test uses, reach the far end of their lines, read their
-// settings, and put peers on them that answer late, in pieces or not at all.
+// settings, and put peers on them that answer late, split up or not at all.
 #pragma once
 
 #include "serial_ports.h"
@@ -28,7 +28,7 @@ namespace ostrum::test {
 
 using namespace std::chrono_literals;
 
-// A peer that answers every piece of input with the same scripted pieces,
+// A peer that answers every chunk of input with the same scripted chunks,
 // and records what it received.
 class ScriptedPeer : public sim::PortResponder {
   public:
