@@ -45,7 +45,8 @@ extern "C" {
  * Result: COM_OK; COM_BAD_LENGTH (count 0, data area too small, frame or
  * reply above MODBUS_FRAME_MAX bytes); COM_FAILED (function code or
  * sub-function not supported); COM_TIMEOUT (nothing received);
- * COM_REPLY_TOO_LONG (the request could not be written); COM_BAD_REPLY (CRC
+ * COM_REPLY_TOO_LONG (the request could not be written, which includes a
+ * port that is not open); COM_BAD_REPLY (CRC
  * wrong, an echo differing from the request, or a COM number out of range);
  * COM_EXCEPTION.
  */
