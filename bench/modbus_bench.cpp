@@ -4,7 +4,7 @@
 // registers each. requests/s is counted over wall time; the CPU time is that
 // of the calling thread, the master's (the slave and the line run on threads
 // of their own).
-// Runs under umockdev's preload (the bench target does that).
+// Runs under umockdev's preload (the run-bench target does that).
 #include "modbus_slave.h"
 #include "serial_ports.h"
 #include "testbed.h"

@@ -5,6 +5,7 @@
 #include "serial_fixture.h"
 
 #include "comlink_internal.h"
+#include "serial_rmx.h"
 
 #include <ostrum/comlink.h>
 
@@ -280,6 +281,115 @@ TEST_F(ComPorts, SendReceiveCmdAgainstAPeer) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
         EXPECT_EQ(std::string(reply), c.reply);
         EXPECT_EQ(peer_->received(), c.sent);
+    }
+}
+
+// The rmx module model of the emulator on COM2, through the ASCII calls.
+class RmxModuleOnCom : public SerialTest {
+  protected:
+    static constexpr uint8_t kCom2 = 2;
+    std::shared_ptr<sim::RmxModule> module;
+    void place(sim::RmxConfig config, sim::RmxFaults faults = {}) {
+        ports.add_port("/dev/ttyS0");
+        module = std::make_shared<sim::RmxModule>(config, faults);
+        ports.attach("/dev/ttyS0", module);
+        ports.start();
+        ASSERT_EQ(Open_Com(kCom2, 9600, 8, 0, 0), COM_OK);
+    }
+    struct Exchange {
+        com_status status;
+        std::string reply;
+        uint16_t elapsed;
+    };
+    Exchange exchange(const char *command, int checksum, uint16_t timeout = 2) {
+        Exchange e{};
+        char reply[COM_REPLY_SIZE + 1];
+        testing::internal::CaptureStdout();
+        e.status = Send_Receive_Cmd(kCom2, command, reply, timeout, checksum, &e.elapsed);
+        testing::internal::GetCapturedStdout();
+        e.reply = reply;
+        return e;
+    }
+};
+
+TEST_F(RmxModuleOnCom, AnswersItsCommands) {
+    for (bool checksum : {false, true}) {
+        SCOPED_TRACE(checksum ? "with checksum" : "without checksum");
+        const struct {
+            const char *command;
+            com_status status;
+            std::string reply;
+        } cases[] = {
+            {"$01M", COM_OK, "!014050"},
+            {"$01F", COM_OK, "!01A1.06"},
+            {"$012", COM_OK, checksum ? "!01400640" : "!01400600"},
+            {"#01005A", COM_OK, ">"},
+            {"$016", COM_OK, "!5A0000"},
+            {"$01X", COM_OK, "?01"},
+            {"$02M", COM_TIMEOUT, ""}, // another module's address
+        };
+        ports.stop();
+        if (!module) {
+            place({.checksum = checksum});
+        } else {
+            // The same port, another module.
+            module = std::make_shared<sim::RmxModule>(sim::RmxConfig{.checksum = checksum});
+            ports.attach("/dev/ttyS0", module);
+            ports.start();
+        }
+        for (const auto &c : cases) {
+            const Exchange e = exchange(c.command, checksum);
+            EXPECT_EQ(e.status, c.status) << c.command;
+            const std::string want = c.reply.empty() || !checksum
+                                         ? c.reply
+                                         : c.reply + sim::RmxModule::checksum_of(c.reply);
+            EXPECT_EQ(e.reply, want) << c.command;
+        }
+    }
+}
+
+TEST_F(RmxModuleOnCom, IgnoresCommandsWithAWrongChecksum) {
+    place({.checksum = true});
+    // Sent without checksum, "$01M" reads as "$0" with the digits "1M".
+    EXPECT_EQ(exchange("$01M", 0, 1).status, COM_TIMEOUT);
+    EXPECT_EQ(exchange("$01MD3", 0, 1).status, COM_TIMEOUT);
+    EXPECT_EQ(exchange("$01MD2", 0, 1).reply, "!0140504B");
+    EXPECT_EQ(module->commands(), (std::vector<std::string>{"$01M", "$01MD3", "$01MD2"}));
+}
+
+TEST_F(RmxModuleOnCom, ScriptedFaults) {
+    const struct {
+        const char *name;
+        sim::RmxFaults faults;
+        bool checksum;
+        com_status status;
+        std::string reply;
+        int min_us; // the time the exchange takes at least
+    } cases[] = {
+        {"silent", {.silent = true}, false, COM_TIMEOUT, "", 100000},
+        {"late", {.delay = 50ms}, false, COM_OK, "!014050", 50000},
+        {"wrong checksum", {.bad_checksum = true}, true, COM_FAILED, "!0140504C", 0},
+        {"cut short", {.cut = 3}, false, COM_TIMEOUT, "!01", 100000},
+        {"cut before the checksum", {.cut = 7}, true, COM_TIMEOUT, "!014050", 100000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ports.stop();
+        module = std::make_shared<sim::RmxModule>(sim::RmxConfig{.checksum = c.checksum}, c.faults);
+        if (!ports.has_port("/dev/ttyS0")) {
+            ports.add_port("/dev/ttyS0");
+            ASSERT_EQ(Open_Com(kCom2, 9600, 8, 0, 0), COM_OK);
+        }
+        ports.attach("/dev/ttyS0", module);
+        ports.start();
+        const Exchange e = exchange("$01M", c.checksum, 1);
+        EXPECT_EQ(e.status, c.status);
+        EXPECT_EQ(e.reply, c.reply);
+        // Microseconds, low 16 bits: a read timer of 100 ms has wrapped them
+        // once (the exchange takes well under 131 ms).
+        const int us = c.min_us >= 65536 ? e.elapsed + 65536 : e.elapsed;
+        EXPECT_GE(us, c.min_us);
+        EXPECT_LT(us, c.min_us >= 65536 ? 131072 : 65536);
     }
 }
 
