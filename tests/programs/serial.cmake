@@ -147,3 +147,13 @@ ostrum_program_test(NAME program.regreader.port_missing
 ostrum_program_test(NAME program.regreader.bare EXPECT ${EXPECTED}/modbus_1234.out
     COMMAND ${SIM} --bare ${SLAVE} --modbus-data 2,holding,1=1234
             -- ${REGREADER} 2 115200 1 3 1 1 100)
+# Faults for a number of requests, from another slave, cut short.
+ostrum_program_test(NAME program.regreader.silent_once EXPECT ${EXPECTED}/modbus_silent_once.out
+    COMMAND ${SIM} ${SLAVE} --modbus-data 2,holding,1=1234 --modbus-fault 2,3,1,silent,1
+            -- sh -c "${REGREADER} 2 115200 1 3 1 1 50 || ${REGREADER} 2 115200 1 3 1 1 50")
+ostrum_program_test(NAME program.regwriter.other_slave EXPECT ${EXPECTED}/modbus_com2_error12.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,16,3,slave:5
+            -- ${REGWRITER} 2 115200 1 16 3 1 1234 50)
+ostrum_program_test(NAME program.regreader.cut_short EXPECT ${EXPECTED}/modbus_com2_error12.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,*,*,cut:6
+            -- ${REGREADER} 2 115200 1 3 1 1 50)
