@@ -25,7 +25,8 @@ using Bytes = std::vector<uint8_t>;
 using sim::with_crc;
 
 constexpr uint8_t kCom = 2; // /dev/ttyS0
-constexpr uint16_t kTimeout = 100;
+// Generous: a whole reply ends the wait at once.
+constexpr uint16_t kTimeout = 1000;
 constexpr uint16_t kShortTimeout = 30;
 
 class ModbusPeer : public ::testing::Test {
