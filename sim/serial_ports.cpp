@@ -112,9 +112,20 @@ void SerialPorts::wire(const std::string &a, const std::string &b) {
     port(b).peer = a;
 }
 
+void SerialPorts::unwire(const std::string &path) {
+    std::lock_guard lock(mutex_);
+    Port &p = port(path);
+    if (!p.peer.empty())
+        port(p.peer).peer.clear();
+    p.peer.clear();
+}
+
 void SerialPorts::attach(const std::string &path, std::shared_ptr<PortResponder> responder) {
     std::lock_guard lock(mutex_);
-    port(path).responder = std::move(responder);
+    Port &p = port(path);
+    if (!p.peer.empty())
+        throw std::runtime_error(path + " is wired to " + p.peer + ": unwire it first");
+    p.responder = std::move(responder);
 }
 
 int SerialPorts::claim(const std::string &path) {

@@ -59,8 +59,11 @@ class SerialPorts {
 
     // Bytes written on one port come out on the other, in both directions.
     void wire(const std::string &a, const std::string &b);
+    // Takes the cable off a port (and off its peer), so it can be served.
+    void unwire(const std::string &path);
     bool is_used(const std::string &path) const; // wired, served or claimed
-    // The responder answers what the program writes on the port.
+    // The responder answers what the program writes on the port; the port
+    // must not be wired.
     void attach(const std::string &path, std::shared_ptr<PortResponder> responder);
     // A port served by code of its own: returns the pty master end, which the
     // serving thread then leaves alone. -1 when the port does not exist.

@@ -42,6 +42,26 @@ foreach(bad "--serial-wire;ttyS2" "--serial-wire;ttyS2-ttyS2" "--serial-wire;tty
         COMMAND ${SIM} ${bad} -- ${NOWAITREAD})
 endforeach()
 
+# The launcher's rmx modules, through one ASCII exchange of a test program.
+set(COMPROBE $<TARGET_FILE:comprobe>)
+ostrum_program_test(NAME sim.rmx.plain EXPECT ${EXPECTED}/comprobe_rmx.out
+    COMMAND ${SIM} --rmx COM2 -- ${COMPROBE} 2 $01M 0 5)
+ostrum_program_test(NAME sim.rmx.checksum EXPECT ${EXPECTED}/comprobe_rmx_checksum.out
+    COMMAND ${SIM} --rmx COM2,checksum -- ${COMPROBE} 2 $01M 1 5)
+ostrum_program_test(NAME sim.rmx.address_and_name EXPECT ${EXPECTED}/comprobe_rmx_address.out
+    COMMAND ${SIM} --rmx COM2,address=07,name=4060 -- ${COMPROBE} 2 $07M 0 5)
+ostrum_program_test(NAME sim.rmx.late EXPECT ${EXPECTED}/comprobe_rmx.out
+    COMMAND ${SIM} --rmx COM2 --rmx-fault delay=50 -- ${COMPROBE} 2 $01M 0 5)
+ostrum_program_test(NAME sim.rmx.silent EXPECT ${EXPECTED}/comprobe_rmx_silent.out
+    COMMAND ${SIM} --rmx COM2 --rmx-fault silent -- ${COMPROBE} 2 $01M 0 1)
+ostrum_program_test(NAME sim.rmx.wrong_checksum EXPECT ${EXPECTED}/comprobe_rmx_badsum.out
+    COMMAND ${SIM} --rmx COM2,checksum --rmx-fault badsum -- ${COMPROBE} 2 $01M 1 1)
+# On a port of a default pair, which is then not wired.
+ostrum_program_test(NAME sim.rmx.cut_short EXPECT ${EXPECTED}/comprobe_rmx_cut.out
+    COMMAND ${SIM} --rmx COM4 --rmx-fault cut=3 -- ${COMPROBE} 4 $01M 0 1)
+ostrum_program_test(NAME sim.serial_missing EXPECT ${EXPECTED}/comprobe_missing.out STATUS 1
+    COMMAND ${SIM} --serial-missing COM2 -- ${COMPROBE} 2 $01M 0 5)
+
 # ---- Modbus tools against the libmodbus slave on COM2 ----
 set(REGREADER $<TARGET_FILE:regreader>)
 set(REGWRITER $<TARGET_FILE:regwriter>)

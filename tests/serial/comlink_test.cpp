@@ -284,6 +284,43 @@ TEST_F(ComPorts, SendReceiveCmdAgainstAPeer) {
     }
 }
 
+TEST_F(ComPorts, SendReceiveCmdLengthLimits) {
+    open_with_peer({});
+    const std::string c123(123, 'A'), c124(124, 'A'), c251(251, 'A');
+    char reply[COM_REPLY_SIZE + 1];
+    uint16_t elapsed = 0;
+    // With checksum the CR counts against the checksummed frame's 124.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Send_Receive_Cmd(kCom, c124.c_str(), reply, 1, 1, &elapsed), COM_FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Send_Receive_Cmd_r=-1 \n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Send_Receive_Cmd(kCom, c123.c_str(), reply, 1, 1, &elapsed), COM_TIMEOUT);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "strlen(cmd) =124, cmd =" + c123 + "\r \nSend_Receive_Cmd_r=0 \n");
+    EXPECT_EQ(peer_->received_within(1s), c123 + "3B\r");
+    peer_->answer_with({});
+    EXPECT_EQ(Send_Receive_Cmd(kCom, c251.c_str(), reply, 1, 0, &elapsed), COM_FAILED);
+    EXPECT_EQ(Send_Receive_Cmd(kCom, c251.c_str() + 1, reply, 1, 0, &elapsed), COM_TIMEOUT);
+    EXPECT_EQ(peer_->received_within(1s), std::string(250, 'A') + "\r");
+}
+
+TEST_F(ComPorts, BinaryCalls) {
+    const int master = open_line();
+    const uint8_t data[] = {0x01, 0x00, 0xFF, 0x0D};
+    EXPECT_EQ(Send_Binary(kCom, data, 4), 4);
+    EXPECT_EQ(drain(master), std::string("\x01\x00\xFF\x0D", 4));
+    EXPECT_EQ(Send_Binary(kCom, data, 0), 0);
+    EXPECT_EQ(Send_Binary(kCom, data, -1), COM_WRITE_FAILED);
+    uint8_t buf[9];
+    memset(buf, 0xEE, sizeof buf);
+    put_later(master, std::string("\x10\x20\x00\x30\x40\x50", 6), 30ms);
+    EXPECT_EQ(Receive_Binary(kCom, buf, 2, 4), COM_OK);
+    // One read of at most four bytes, a NUL after them, nothing beyond.
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 6),
+              std::string("\x10\x20\x00\x30\x00\xEE", 6));
+    EXPECT_EQ(Receive_Binary(kCom, buf, 1, 4), COM_TIMEOUT); // the rest was discarded
+}
+
 // The rmx module model of the emulator on COM2, through the ASCII calls.
 class RmxModuleOnCom : public SerialTest {
   protected:

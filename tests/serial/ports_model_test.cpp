@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// The emulator's serial ports: a cable carries bytes both ways, a port left
+// out cannot be opened, and a wired port is not served.
+#include "serial_fixture.h"
+
+#include <ostrum/sio.h>
+
+namespace ostrum::test {
+namespace {
+
+TEST_F(SerialTest, CableCarriesBytesBothWays) {
+    ports.add_port("/dev/ttyS2");
+    ports.add_port("/dev/ttyS3");
+    ports.wire("/dev/ttyS2", "/dev/ttyS3");
+    ports.start();
+    const int a = sio_open("/dev/ttyS2", B9600, CS8, 0, 0);
+    const int b = sio_open("/dev/ttyS3", B9600, CS8, 0, 0);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    char buf[16] = {};
+    ASSERT_EQ(write(a, "there", 5), 5);
+    ASSERT_EQ(read(b, buf, sizeof buf), 5);
+    EXPECT_EQ(std::string(buf, 5), "there");
+    ASSERT_EQ(write(b, "back\r\n", 6), 6);
+    ssize_t got = 0;
+    while (got < 6) {
+        const ssize_t n = read(a, buf + got, sizeof buf - static_cast<size_t>(got));
+        ASSERT_GT(n, 0);
+        got += n;
+    }
+    EXPECT_EQ(std::string(buf, 6), "back\r\n");
+    EXPECT_EQ(ports.written("/dev/ttyS2"), "there");
+    EXPECT_EQ(ports.written("/dev/ttyS3"), "back\r\n");
+    sio_close(a);
+    sio_close(b);
+}
+
+TEST_F(SerialTest, WiredPortIsNotServedUntilUnwired) {
+    ports.add_port("/dev/ttyS2");
+    ports.add_port("/dev/ttyS3");
+    ports.wire("/dev/ttyS2", "/dev/ttyS3");
+    auto p = std::make_shared<ScriptedPeer>(std::vector<sim::PortOutput>{});
+    EXPECT_THROW(ports.attach("/dev/ttyS3", p), std::runtime_error);
+    ports.unwire("/dev/ttyS2");
+    EXPECT_FALSE(ports.is_used("/dev/ttyS3"));
+    ports.attach("/dev/ttyS3", p);
+    EXPECT_TRUE(ports.is_used("/dev/ttyS3"));
+}
+
+TEST_F(SerialTest, ComNumbersAndNames) {
+    EXPECT_EQ(sim::SerialPorts::com_path(1), "/dev/ttySA2");
+    EXPECT_EQ(sim::SerialPorts::com_path(2), "/dev/ttyS0");
+    EXPECT_EQ(sim::SerialPorts::com_path(50), "/dev/ttyS48");
+    EXPECT_EQ(sim::SerialPorts::com_path(0), "");
+    EXPECT_EQ(sim::SerialPorts::com_path(51), "");
+    EXPECT_EQ(sim::SerialPorts::port_path("COM4"), "/dev/ttyS2");
+    EXPECT_EQ(sim::SerialPorts::port_path("ttySA2"), "/dev/ttySA2");
+    EXPECT_EQ(sim::SerialPorts::port_path("/dev/ttyS48"), "/dev/ttyS48");
+    EXPECT_EQ(sim::SerialPorts::port_path("ttyS49"), "");
+    EXPECT_EQ(sim::SerialPorts::port_path("COM"), "");
+    EXPECT_EQ(sim::SerialPorts::port_path("COM051"), "");
+    EXPECT_EQ(sim::SerialPorts::controller_ports().size(), 50u);
+}
+
+} // namespace
+} // namespace ostrum::test
