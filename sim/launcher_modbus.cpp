@@ -193,7 +193,8 @@ void add_modbus_options(Launcher &l) {
                 ports.add_port(path);
             }
             if (ports.is_used(path))
-                throw std::runtime_error("--modbus: " + path + " is wired or served already");
+                throw std::runtime_error("--modbus: COM" + std::to_string(com) + " (" + path +
+                                         ") is wired or served already (see --serial-wire)");
             auto slave = std::make_unique<ModbusSlave>(ports.claim(path), setup.netid);
             for (const auto &v : setup.values)
                 slave->set(v.table, v.addr, v.value);

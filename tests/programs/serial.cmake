@@ -177,3 +177,9 @@ ostrum_program_test(NAME program.regwriter.other_slave EXPECT ${EXPECTED}/modbus
 ostrum_program_test(NAME program.regreader.cut_short EXPECT ${EXPECTED}/modbus_com2_error12.out
     STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,*,*,cut:6
             -- ${REGREADER} 2 115200 1 3 1 1 50)
+# A slave on a port of the default wiring needs that pair unwired.
+ostrum_program_test(NAME program.regreader.com4_unwired
+    EXPECT ${EXPECTED}/modbus_com4_exception2.out STATUS 255
+    COMMAND ${SIM} --serial-wire none --modbus 4 -- ${REGREADER} 4 115200 1 3 5000 1 50)
+ostrum_program_test(NAME sim.modbus_on_wired_port EXPECT ${EXPECTED}/empty.out STATUS 1
+    COMMAND ${SIM} --modbus 4 -- ${REGREADER} 4 115200 1 3 1 1 50)
