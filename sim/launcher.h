@@ -30,6 +30,7 @@ struct Launcher {
 void add_motion_options(Launcher &launcher);
 void add_slot_options(Launcher &launcher);
 void add_serial_options(Launcher &launcher);
+void add_modbus_options(Launcher &launcher);
 
 // Number parsing shared by the option handlers: decimal or 0x-hexadecimal,
 // the whole text, within [lo, hi].

@@ -61,3 +61,125 @@ ostrum_program_test(NAME sim.rmx.cut_short EXPECT ${EXPECTED}/comprobe_rmx_cut.o
     COMMAND ${SIM} --rmx COM4 --rmx-fault cut=3 -- ${COMPROBE} 4 $01M 0 1)
 ostrum_program_test(NAME sim.serial_missing EXPECT ${EXPECTED}/comprobe_missing.out STATUS 1
     COMMAND ${SIM} --serial-missing COM2 -- ${COMPROBE} 2 $01M 0 5)
+
+# ---- Modbus tools against the libmodbus slave on COM2 ----
+set(REGREADER $<TARGET_FILE:regreader>)
+set(REGWRITER $<TARGET_FILE:regwriter>)
+set(SLAVE --modbus 2)
+
+# regreader: the first value of each table.
+ostrum_program_test(NAME program.regreader.holding EXPECT ${EXPECTED}/modbus_1234.out
+    COMMAND ${SIM} ${SLAVE} --modbus-data 2,holding,1=1234
+            -- ${REGREADER} 2 115200 1 3 1 1 100)
+ostrum_program_test(NAME program.regreader.input_register EXPECT ${EXPECTED}/modbus_1234.out
+    COMMAND ${SIM} ${SLAVE} --modbus-data 2,inreg,5=1234,7
+            -- ${REGREADER} 2 115200 1 4 5 2 100)
+ostrum_program_test(NAME program.regreader.coils EXPECT ${EXPECTED}/modbus_value_165.out
+    COMMAND ${SIM} ${SLAVE} --modbus-data 2,coil,0=1,0,1,0,0,1,0,1,1
+            -- ${REGREADER} 2 115200 1 1 0 9 100)
+ostrum_program_test(NAME program.regreader.inputs EXPECT ${EXPECTED}/modbus_value_3.out
+    COMMAND ${SIM} ${SLAVE} --modbus-data 2,input,3=1,1
+            -- ${REGREADER} 2 115200 1 2 3 2 100)
+
+# regwriter: each command, read back with regreader.
+ostrum_program_test(NAME program.regwriter.fc16 EXPECT ${EXPECTED}/empty.out
+    COMMAND ${SIM} ${SLAVE} -- ${REGWRITER} 2 115200 1 16 3 1 1234 100)
+ostrum_program_test(NAME program.regwriter.fc16_read_back EXPECT ${EXPECTED}/modbus_1234.out
+    COMMAND ${SIM} ${SLAVE} -- sh -c
+            "${REGWRITER} 2 115200 1 16 3 1 1234 100 && ${REGREADER} 2 115200 1 3 3 1 100")
+ostrum_program_test(NAME program.regwriter.fc6_read_back EXPECT ${EXPECTED}/modbus_1234.out
+    COMMAND ${SIM} ${SLAVE} -- sh -c
+            "${REGWRITER} 2 115200 1 6 4 1 1234 100 && ${REGREADER} 2 115200 1 3 4 1 100")
+ostrum_program_test(NAME program.regwriter.fc5_on EXPECT ${EXPECTED}/modbus_value_1.out
+    COMMAND ${SIM} ${SLAVE} -- sh -c
+            "${REGWRITER} 2 115200 1 5 3 1 1 100 && ${REGREADER} 2 115200 1 1 3 1 100")
+# Only the low 8 bits of the value count: 256 switches the coil off.
+ostrum_program_test(NAME program.regwriter.fc5_256_off EXPECT ${EXPECTED}/modbus_value_0.out
+    COMMAND ${SIM} ${SLAVE} --modbus-data 2,coil,3=1 -- sh -c
+            "${REGWRITER} 2 115200 1 5 3 1 256 100 && ${REGREADER} 2 115200 1 1 3 1 100")
+ostrum_program_test(NAME program.regwriter.fc15 EXPECT ${EXPECTED}/modbus_value_5.out
+    COMMAND ${SIM} ${SLAVE} -- sh -c
+            "${REGWRITER} 2 115200 1 15 3 3 5 100 && ${REGREADER} 2 115200 1 1 3 8 100")
+
+# Usage texts: wrong argument counts, commands outside each tool's set, and
+# regwriter's counts beyond its one value.
+foreach(args "2;115200;1;16;3;1;1234" "2;115200;1;3;3;1;1;100" "2;115200;1;1;3;1;1;100"
+             "2;115200;1;15;3;9;1;100" "2;115200;1;16;3;2;1;100")
+    string(REPLACE ";" "_" label "${args}")
+    ostrum_program_test(NAME program.regwriter.usage_${label}
+        EXPECT ${EXPECTED}/modbus_regwriter_usage.out STATUS 255
+        COMMAND ${SIM} ${SLAVE} -- ${REGWRITER} ${args})
+endforeach()
+foreach(args "2;115200;1;3;1;1" "2;115200;1;5;1;1;100" "2;115200;1;0;1;1;100"
+             "2;115200;1;3;1;1;100;9")
+    string(REPLACE ";" "_" label "${args}")
+    ostrum_program_test(NAME program.regreader.usage_${label}
+        EXPECT ${EXPECTED}/modbus_regreader_usage.out STATUS 255
+        COMMAND ${SIM} ${SLAVE} -- ${REGREADER} ${args})
+endforeach()
+
+# Failures: an exception from the slave (address beyond its tables), no
+# reply, a wrong CRC, a wrong echo, a count too big for the data area, a
+# speed not in the table.
+ostrum_program_test(NAME program.regreader.exception EXPECT ${EXPECTED}/modbus_com2_exception2.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} -- ${REGREADER} 2 115200 1 3 5000 1 50)
+ostrum_program_test(NAME program.regwriter.exception EXPECT ${EXPECTED}/modbus_com2_exception2.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} -- ${REGWRITER} 2 115200 1 6 5000 1 7 50)
+ostrum_program_test(NAME program.regreader.scripted_exception
+    EXPECT ${EXPECTED}/modbus_com2_exception2.out STATUS 255
+    COMMAND ${SIM} ${SLAVE} --modbus-fault 2,3,*,exception:2
+            -- ${REGREADER} 2 115200 1 3 1 1 50)
+# comport 257 reaches COM1; the message names COM257.
+ostrum_program_test(NAME program.regreader.comport_257
+    EXPECT ${EXPECTED}/modbus_com257_exception2.out STATUS 255
+    COMMAND ${SIM} --modbus 1 -- ${REGREADER} 257 115200 1 3 5000 1 50)
+ostrum_program_test(NAME program.regreader.no_reply EXPECT ${EXPECTED}/modbus_com2_error15.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,*,*,silent
+            -- ${REGREADER} 2 115200 1 3 1 1 50)
+ostrum_program_test(NAME program.regwriter.no_reply EXPECT ${EXPECTED}/modbus_com2_error15.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} -- ${REGWRITER} 2 115200 7 16 3 1 1234 50)
+ostrum_program_test(NAME program.regreader.bad_crc EXPECT ${EXPECTED}/modbus_com2_error12.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,*,*,crc
+            -- ${REGREADER} 2 115200 1 3 1 1 50)
+ostrum_program_test(NAME program.regwriter.wrong_echo EXPECT ${EXPECTED}/modbus_com2_error12.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,6,*,echo
+            -- ${REGWRITER} 2 115200 1 6 3 1 1234 50)
+ostrum_program_test(NAME program.regreader.count_beyond_area
+    EXPECT ${EXPECTED}/modbus_com2_error20.out STATUS 255
+    COMMAND ${SIM} ${SLAVE} -- ${REGREADER} 2 115200 1 3 0 41 50)
+ostrum_program_test(NAME program.regwriter.count_0 EXPECT ${EXPECTED}/modbus_com2_error20.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} -- ${REGWRITER} 2 115200 1 16 3 0 1 50)
+ostrum_program_test(NAME program.regreader.bad_baud EXPECT ${EXPECTED}/modbus_open_com2_failed.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} -- ${REGREADER} 2 1800 1 3 1 1 50)
+
+# The launcher's Modbus options: a bad one is one line on standard error.
+foreach(bad "--modbus;0" "--modbus;2:0" "--modbus-data;2,holding,1=1" "--modbus;2;--modbus;2"
+            "--modbus;2;--modbus-data;2,bogus,1=1" "--modbus;2;--modbus-data;2,coil,1=2"
+            "--modbus;2;--modbus-fault;2,*,*,explode" "--modbus;2;--modbus-fault;2,3,*,cut")
+    string(REPLACE ";" "_" label "${bad}")
+    ostrum_program_test(NAME sim.bad_option.${label} EXPECT ${EXPECTED}/empty.out STATUS 2
+        COMMAND ${SIM} ${bad} -- ${REGREADER} 2 115200 1 3 1 1 50)
+endforeach()
+# A port left out: the open fails; on a bare controller the slave's port is there.
+ostrum_program_test(NAME program.regreader.port_missing
+    EXPECT ${EXPECTED}/modbus_open_com2_failed.out STATUS 255
+    COMMAND ${SIM} --serial-missing COM2 -- ${REGREADER} 2 115200 1 3 1 1 50)
+ostrum_program_test(NAME program.regreader.bare EXPECT ${EXPECTED}/modbus_1234.out
+    COMMAND ${SIM} --bare ${SLAVE} --modbus-data 2,holding,1=1234
+            -- ${REGREADER} 2 115200 1 3 1 1 100)
+# Faults for a number of requests, from another slave, cut short.
+ostrum_program_test(NAME program.regreader.silent_once EXPECT ${EXPECTED}/modbus_silent_once.out
+    COMMAND ${SIM} ${SLAVE} --modbus-data 2,holding,1=1234 --modbus-fault 2,3,1,silent,1
+            -- sh -c "${REGREADER} 2 115200 1 3 1 1 50 || ${REGREADER} 2 115200 1 3 1 1 50")
+ostrum_program_test(NAME program.regwriter.other_slave EXPECT ${EXPECTED}/modbus_com2_error12.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,16,3,slave:5
+            -- ${REGWRITER} 2 115200 1 16 3 1 1234 50)
+ostrum_program_test(NAME program.regreader.cut_short EXPECT ${EXPECTED}/modbus_com2_error12.out
+    STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,*,*,cut:6
+            -- ${REGREADER} 2 115200 1 3 1 1 50)
+# A slave on a port of the default wiring needs that pair unwired.
+ostrum_program_test(NAME program.regreader.com4_unwired
+    EXPECT ${EXPECTED}/modbus_com4_exception2.out STATUS 255
+    COMMAND ${SIM} --serial-wire none --modbus 4 -- ${REGREADER} 4 115200 1 3 5000 1 50)
+ostrum_program_test(NAME sim.modbus_on_wired_port EXPECT ${EXPECTED}/empty.out STATUS 1
+    COMMAND ${SIM} --modbus 4 -- ${REGREADER} 4 115200 1 3 1 1 50)

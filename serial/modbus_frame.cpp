@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: MIT
+// Building a Modbus RTU request and checking its reply. Multi-byte fields are
+// big-endian; the CRC goes out as getCRC16's high byte, then its low byte,
+// which is the Modbus wire order (CRC low byte first).
+#include "modbus_frame.h"
+
+#include <ostrum/crc16.h>
+
+#include <stddef.h>
+#include <string.h>
+
+namespace ostrum::serial {
+
+namespace {
+
+enum class Kind { ReadBits, ReadRegisters, WriteCoil, WriteRegister, WriteCoils, WriteRegisters };
+
+struct Function {
+    uint8_t code;
+    Kind kind;
+};
+
+constexpr Function kFunctions[] = {
+    {1, Kind::ReadBits},      {2, Kind::ReadBits},        {3, Kind::ReadRegisters},
+    {4, Kind::ReadRegisters}, {5, Kind::WriteCoil},       {6, Kind::WriteRegister},
+    {15, Kind::WriteCoils},   {16, Kind::WriteRegisters},
+};
+
+// Extra bytes of a user-function request after its data: a constant 0, the
+// data byte just after the count, or data[k].
+constexpr int8_t Z = -1;     // 0x00
+constexpr int8_t AFTER = -2; // data[count]
+
+struct SubFunction {
+    uint8_t code;
+    uint8_t reply_length;
+    uint8_t extra_count;
+    int8_t extra[8];
+};
+
+constexpr SubFunction kSubFunctions[] = {
+    {0, 9, 0, {}},
+    {32, 9, 0, {}},
+    {4, 9, 4, {AFTER, Z, Z, Z}},
+    {5, 13, 1, {Z}},
+    {6, 13, 8, {Z, 0, Z, Z, Z, 1, Z, Z}},
+    {7, 6, 1, {0}},
+    {8, 6, 1, {0}},
+    {33, 6, 1, {0}},
+    {37, 6, 1, {0}},
+    {38, 6, 1, {0}},
+    {39, 6, 1, {0}},
+    {41, 6, 1, {0}},
+    {34, 6, 0, {}},
+    {40, 6, 0, {}},
+    {42, 6, 0, {}},
+};
+
+// Bytes of the user-function request ahead of its data: address, fc, sub-function.
+constexpr unsigned kUserHeader = 3;
+constexpr unsigned kCrcLength = 2;
+
+template <typename Entry, size_t N> const Entry *lookup(const Entry (&entries)[N], uint8_t code) {
+    for (const auto &e : entries) {
+        if (e.code == code)
+            return &e;
+    }
+    return nullptr;
+}
+
+void put16(uint8_t *p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+
+unsigned bit_bytes(uint16_t count) { return (count - 1u) / 8u + 1u; }
+
+// What a request needs, worked out before any byte is copied, so that every
+// size check comes first.
+struct Plan {
+    unsigned length = 0;     // request bytes before the CRC
+    unsigned reply = 0;      // reply bytes awaited
+    unsigned data_read = 0;  // bytes of data the request reads
+    unsigned data_write = 0; // bytes of data the reply fills
+};
+
+bool fits(const Plan &p, uint16_t datasize) {
+    const unsigned need = p.data_read > p.data_write ? p.data_read : p.data_write;
+    return p.length + kCrcLength <= MODBUS_FRAME_MAX && p.reply <= MODBUS_FRAME_MAX &&
+           need <= datasize;
+}
+
+com_status build_user(uint8_t netid, uint8_t sub, uint16_t count, const uint8_t *data,
+                      uint16_t datasize, ModbusFrame &frame) {
+    if (kUserHeader + count > MODBUS_FRAME_MAX)
+        return COM_BAD_LENGTH;
+    const SubFunction *s = lookup(kSubFunctions, sub);
+    if (!s)
+        return COM_FAILED;
+    Plan p;
+    p.length = kUserHeader + count + s->extra_count;
+    p.reply = s->reply_length;
+    p.data_read = count;
+    for (unsigned k = 0; k < s->extra_count; ++k) {
+        const int8_t e = s->extra[k];
+        const unsigned read = e == AFTER ? count + 1u : e == Z ? 0u : static_cast<unsigned>(e) + 1u;
+        if (read > p.data_read)
+            p.data_read = read;
+    }
+    p.data_write = p.reply - kUserHeader;
+    if (!fits(p, datasize))
+        return COM_BAD_LENGTH;
+
+    uint8_t *b = frame.bytes;
+    b[0] = netid;
+    b[1] = kUserFunction;
+    b[2] = sub;
+    memcpy(b + kUserHeader, data, count);
+    uint8_t *x = b + kUserHeader + count;
+    for (unsigned k = 0; k < s->extra_count; ++k) {
+        const int8_t e = s->extra[k];
+        x[k] = e == Z ? 0 : e == AFTER ? data[count] : data[e];
+    }
+    frame.length = static_cast<uint16_t>(p.length);
+    frame.reply_length = static_cast<uint16_t>(p.reply);
+    // The reply after its first three bytes, its two CRC bytes included.
+    frame.copy_length = static_cast<uint16_t>(p.data_write);
+    frame.echo = false;
+    return COM_OK;
+}
+
+com_status build_public(uint8_t netid, uint8_t fc, uint16_t addr, uint16_t count,
+                        const uint8_t *data, uint16_t datasize, ModbusFrame &frame) {
+    const Function *f = lookup(kFunctions, fc);
+    if (!f)
+        return COM_FAILED;
+    Plan p;
+    p.length = 6;
+    p.reply = 8;
+    switch (f->kind) {
+    case Kind::ReadBits:
+        p.data_write = bit_bytes(count);
+        p.reply = p.data_write + 5;
+        break;
+    case Kind::ReadRegisters:
+        p.data_write = 2u * count;
+        p.reply = p.data_write + 5;
+        break;
+    case Kind::WriteCoil:
+        p.data_read = 1;
+        break;
+    case Kind::WriteRegister:
+        p.data_read = 2;
+        break;
+    case Kind::WriteCoils:
+        p.data_read = bit_bytes(count);
+        p.length = 7 + p.data_read;
+        break;
+    case Kind::WriteRegisters:
+        p.data_read = 2u * count;
+        p.length = 7 + p.data_read;
+        break;
+    }
+    if (!fits(p, datasize))
+        return COM_BAD_LENGTH;
+
+    uint8_t *b = frame.bytes;
+    b[0] = netid;
+    b[1] = fc;
+    put16(b + 2, addr);
+    switch (f->kind) {
+    case Kind::ReadBits:
+    case Kind::ReadRegisters:
+        put16(b + 4, count);
+        break;
+    case Kind::WriteCoil:
+        b[4] = data[0] ? 0xFF : 0x00;
+        b[5] = 0x00;
+        break;
+    case Kind::WriteRegister:
+        b[4] = data[0];
+        b[5] = data[1];
+        break;
+    case Kind::WriteCoils:
+    case Kind::WriteRegisters:
+        put16(b + 4, count);
+        // At most 119 bytes: the frame length was checked above.
+        b[6] = static_cast<uint8_t>(p.data_read);
+        memcpy(b + 7, data, p.data_read);
+        break;
+    }
+    frame.length = static_cast<uint16_t>(p.length);
+    frame.reply_length = static_cast<uint16_t>(p.reply);
+    frame.copy_length = static_cast<uint16_t>(p.data_write);
+    frame.echo = p.data_write == 0; // the writes
+    return COM_OK;
+}
+
+} // namespace
+
+com_status build_request(uint8_t netid, uint8_t fc, uint16_t addr, uint16_t count,
+                         const uint8_t *data, uint16_t datasize, ModbusFrame &frame) {
+    // fc 5 and 6 do not send the count, yet need it nonzero.
+    if (count == 0)
+        return COM_BAD_LENGTH;
+    const com_status status =
+        fc == kUserFunction
+            ? build_user(netid, static_cast<uint8_t>(addr), count, data, datasize, frame)
+            : build_public(netid, fc, addr, count, data, datasize, frame);
+    if (status != COM_OK)
+        return status;
+    const uint16_t crc = getCRC16(frame.bytes, frame.length);
+    frame.bytes[frame.length] = static_cast<uint8_t>(crc >> 8);
+    frame.bytes[frame.length + 1] = static_cast<uint8_t>(crc);
+    frame.length = static_cast<uint16_t>(frame.length + kCrcLength);
+    return COM_OK;
+}
+
+com_status check_reply(const ModbusFrame &frame, const uint8_t *reply, uint16_t n, uint8_t *data) {
+    if (n == 0)
+        return COM_TIMEOUT;
+    // Send_Receive never stores more than it awaits: only its failed write
+    // (65535) gets here.
+    if (n > MODBUS_FRAME_MAX)
+        return COM_REPLY_TOO_LONG;
+    // A reply cut short passes only if its last two bytes are the CRC of the
+    // bytes before them, as in an exception reply.
+    if (getCRC16(reply, n) != 0)
+        return COM_BAD_REPLY;
+    const uint8_t fc = frame.bytes[1];
+    if (reply[1] != fc && reply[1] == (fc | kExceptionFlag)) {
+        data[0] = reply[2];
+        return COM_EXCEPTION;
+    }
+    if (frame.echo)
+        return memcmp(reply, frame.bytes, 6) == 0 ? COM_OK : COM_BAD_REPLY;
+    memcpy(data, reply + 3, frame.copy_length);
+    return COM_OK;
+}
+
+} // namespace ostrum::serial

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+// ostrum-sim options of the Modbus RTU slaves on the serial ports.
+#include "launcher.h"
+#include "modbus_slave.h"
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace ostrum::sim {
+
+namespace {
+
+struct SlaveSetup {
+    uint8_t netid = 1;
+    struct Value {
+        ModbusTable table;
+        uint16_t addr;
+        uint16_t value;
+    };
+    std::vector<Value> values;
+    std::vector<ModbusFault> faults;
+};
+
+struct ModbusScenario {
+    std::map<int, SlaveSetup> setups; // by COM number
+    std::vector<std::unique_ptr<ModbusSlave>> slaves;
+};
+
+std::vector<std::string> split(const std::string &text, char sep) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, sep))
+        parts.push_back(part);
+    if (!text.empty() && text.back() == sep)
+        parts.push_back("");
+    return parts;
+}
+
+const struct {
+    const char *name;
+    ModbusTable table;
+} kTables[] = {
+    {"coil", ModbusTable::Coils},
+    {"input", ModbusTable::DiscreteInputs},
+    {"holding", ModbusTable::HoldingRegisters},
+    {"inreg", ModbusTable::InputRegisters},
+};
+
+// A slave given earlier with --modbus, or an error text.
+SlaveSetup *setup_of(ModbusScenario &s, const std::string &com_text, const std::string &option,
+                     std::string &error) {
+    unsigned long com = 0;
+    if (!parse_number(com_text, 1, 50, com)) {
+        error = option + ": bad COM number '" + com_text + "'";
+        return nullptr;
+    }
+    auto it = s.setups.find(static_cast<int>(com));
+    if (it == s.setups.end()) {
+        error = option + ": no slave on COM" + com_text + " (give --modbus " + com_text + " first)";
+        return nullptr;
+    }
+    return &it->second;
+}
+
+std::string add_slave(ModbusScenario &s, const std::string &value) {
+    const auto parts = split(value, ':');
+    unsigned long com = 0, netid = 1;
+    if (parts.empty() || parts.size() > 2 || !parse_number(parts[0], 1, 50, com) ||
+        (parts.size() == 2 && !parse_number(parts[1], 1, 247, netid)))
+        return "--modbus needs COM[:NETID] with COM 1 to 50 and NETID 1 to 247: '" + value + "'";
+    if (s.setups.count(static_cast<int>(com)))
+        return "--modbus: COM" + parts[0] + " has a slave already";
+    s.setups[static_cast<int>(com)].netid = static_cast<uint8_t>(netid);
+    return "";
+}
+
+// COM,TABLE,ADDR=VALUE[,VALUE...]: consecutive items from ADDR on.
+std::string add_data(ModbusScenario &s, const std::string &value) {
+    const auto parts = split(value, ',');
+    if (parts.size() < 3)
+        return "--modbus-data needs COM,TABLE,ADDR=VALUE[,VALUE...]: '" + value + "'";
+    std::string error;
+    SlaveSetup *setup = setup_of(s, parts[0], "--modbus-data", error);
+    if (!setup)
+        return error;
+    const ModbusTable *table = nullptr;
+    for (const auto &t : kTables) {
+        if (parts[1] == t.name)
+            table = &t.table;
+    }
+    if (!table)
+        return "--modbus-data: unknown table '" + parts[1] + "' (coil, input, holding, inreg)";
+    const auto eq = parts[2].find('=');
+    unsigned long addr = 0;
+    if (eq == std::string::npos ||
+        !parse_number(parts[2].substr(0, eq), 0, ModbusSlave::kTableSize - 1, addr))
+        return "--modbus-data: bad ADDR=VALUE '" + parts[2] + "'";
+    std::vector<std::string> values = {parts[2].substr(eq + 1)};
+    values.insert(values.end(), parts.begin() + 3, parts.end());
+    const bool bits = *table == ModbusTable::Coils || *table == ModbusTable::DiscreteInputs;
+    for (const auto &v : values) {
+        unsigned long n = 0;
+        if (!parse_number(v, 0, bits ? 1 : 0xFFFF, n) || addr >= ModbusSlave::kTableSize)
+            return "--modbus-data: bad value '" + v + "' at address " + std::to_string(addr);
+        setup->values.push_back({*table, static_cast<uint16_t>(addr++), static_cast<uint16_t>(n)});
+    }
+    return "";
+}
+
+// COM,FC,ADDR,ACTION[,TIMES]; FC and ADDR may be * for any.
+std::string add_fault(ModbusScenario &s, const std::string &value) {
+    const auto parts = split(value, ',');
+    if (parts.size() != 4 && parts.size() != 5)
+        return "--modbus-fault needs COM,FC,ADDR,ACTION[,TIMES]: '" + value + "'";
+    std::string error;
+    SlaveSetup *setup = setup_of(s, parts[0], "--modbus-fault", error);
+    if (!setup)
+        return error;
+    ModbusFault fault;
+    unsigned long n = 0;
+    if (parts[1] != "*") {
+        if (!parse_number(parts[1], 0, 255, n))
+            return "--modbus-fault: bad function code '" + parts[1] + "'";
+        fault.fc = static_cast<int>(n);
+    }
+    if (parts[2] != "*") {
+        if (!parse_number(parts[2], 0, 0xFFFF, n))
+            return "--modbus-fault: bad address '" + parts[2] + "'";
+        fault.addr = static_cast<int>(n);
+    }
+    const auto action = split(parts[3], ':');
+    const struct {
+        const char *name;
+        ModbusAction action;
+        bool takes_value;
+    } kActions[] = {
+        {"exception", ModbusAction::Exception, true}, {"silent", ModbusAction::NoReply, false},
+        {"slave", ModbusAction::OtherSlave, true},    {"crc", ModbusAction::BadCrc, false},
+        {"echo", ModbusAction::WrongEcho, false},     {"cut", ModbusAction::Truncate, true},
+    };
+    bool known = false;
+    for (const auto &a : kActions) {
+        if (action[0] != a.name || action.size() != (a.takes_value ? 2u : 1u))
+            continue;
+        if (a.takes_value && !parse_number(action[1], 0, 255, n))
+            return "--modbus-fault: bad value in '" + parts[3] + "'";
+        fault.action = a.action;
+        fault.value = a.takes_value ? static_cast<uint8_t>(n) : 0;
+        known = true;
+    }
+    if (!known)
+        return "--modbus-fault: unknown action '" + parts[3] + "'";
+    if (parts.size() == 5) {
+        if (!parse_number(parts[4], 1, 1000000, n))
+            return "--modbus-fault: bad TIMES '" + parts[4] + "'";
+        fault.times = static_cast<int>(n);
+    }
+    setup->faults.push_back(fault);
+    return "";
+}
+
+} // namespace
+
+void add_modbus_options(Launcher &l) {
+    auto scenario = std::make_shared<ModbusScenario>();
+    l.options.push_back(
+        {"--modbus", "COM[:NETID]",
+         "put a Modbus RTU slave (libmodbus) with address NETID (default 1) on COM port\n"
+         "COM (1 to 50); it serves 1000 coils, inputs, holding and input registers from\n"
+         "address 0, all 0 until --modbus-data fills them, and function code 70",
+         [scenario](const std::string &v) { return add_slave(*scenario, v); }});
+    l.options.push_back({"--modbus-data", "COM,TABLE,ADDR=VALUE[,VALUE...]",
+                         "fill the slave's TABLE (coil, input, holding or inreg) from ADDR on",
+                         [scenario](const std::string &v) { return add_data(*scenario, v); }});
+    l.options.push_back(
+        {"--modbus-fault", "COM,FC,ADDR,ACTION[,TIMES]",
+         "make the slave misbehave on requests with function code FC at address ADDR (* for\n"
+         "any; fc 70: ADDR is the sub-function), every time or the first TIMES: exception:N\n"
+         "(exception code N), silent (no reply), slave:N (reply from address N), crc (wrong\n"
+         "CRC), echo (reply with another address), cut:N (only N reply bytes)",
+         [scenario](const std::string &v) { return add_fault(*scenario, v); }});
+    l.finishers.push_back([scenario, &l] {
+        SerialPorts &ports = l.controller.serial;
+        for (const auto &[com, setup] : scenario->setups) {
+            const std::string path = SerialPorts::com_path(com);
+            // A slave asked for gets its port, also on a bare controller,
+            // where the ports left out are made unopenable.
+            if (!ports.has_port(path)) {
+                l.controller.testbed.remove_file(path);
+                ports.add_port(path);
+            }
+            if (ports.is_used(path))
+                throw std::runtime_error("--modbus: COM" + std::to_string(com) + " (" + path +
+                                         ") is wired or served already (see --serial-wire)");
+            auto slave = std::make_unique<ModbusSlave>(ports.claim(path), setup.netid);
+            for (const auto &v : setup.values)
+                slave->set(v.table, v.addr, v.value);
+            for (const auto &f : setup.faults)
+                slave->add_fault(f);
+            scenario->slaves.push_back(std::move(slave));
+        }
+    });
+}
+
+} // namespace ostrum::sim
