@@ -6,6 +6,8 @@
 #include "controller.h"
 
 #include <functional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,15 @@ struct Launcher {
     bool bare = false; // no default modules or ports
     std::vector<LauncherOption> options;
     std::vector<std::function<void()>> finishers;
+    // Serial ports that a responder of another model takes ("/dev/ttyS0"); the
+    // default wiring leaves their pairs unwired.
+    std::set<std::string> claimed_ports;
+};
+
+// Options that each parse but cannot be served together, found when the
+// models are installed: reported like a bad option.
+struct OptionConflict : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // Registration of each model's options.
@@ -36,5 +47,7 @@ void add_modbus_options(Launcher &launcher);
 // the whole text, within [lo, hi].
 bool parse_number(const std::string &text, unsigned long lo, unsigned long hi,
                   unsigned long &out);
+// The fields of an option value between separators ("a,,b" gives three; "" one).
+std::vector<std::string> split_fields(const std::string &text, char sep);
 
 } // namespace ostrum::sim

@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 namespace ostrum::sim {
@@ -27,17 +26,6 @@ struct ModbusScenario {
     std::map<int, SlaveSetup> setups; // by COM number
     std::vector<std::unique_ptr<ModbusSlave>> slaves;
 };
-
-std::vector<std::string> split(const std::string &text, char sep) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, sep))
-        parts.push_back(part);
-    if (!text.empty() && text.back() == sep)
-        parts.push_back("");
-    return parts;
-}
 
 const struct {
     const char *name;
@@ -66,7 +54,7 @@ SlaveSetup *setup_of(ModbusScenario &s, const std::string &com_text, const std::
 }
 
 std::string add_slave(ModbusScenario &s, const std::string &value) {
-    const auto parts = split(value, ':');
+    const auto parts = split_fields(value, ':');
     unsigned long com = 0, netid = 1;
     if (parts.empty() || parts.size() > 2 || !parse_number(parts[0], 1, 50, com) ||
         (parts.size() == 2 && !parse_number(parts[1], 1, 247, netid)))
@@ -79,7 +67,7 @@ std::string add_slave(ModbusScenario &s, const std::string &value) {
 
 // COM,TABLE,ADDR=VALUE[,VALUE...]: consecutive items from ADDR on.
 std::string add_data(ModbusScenario &s, const std::string &value) {
-    const auto parts = split(value, ',');
+    const auto parts = split_fields(value, ',');
     if (parts.size() < 3)
         return "--modbus-data needs COM,TABLE,ADDR=VALUE[,VALUE...]: '" + value + "'";
     std::string error;
@@ -112,7 +100,7 @@ std::string add_data(ModbusScenario &s, const std::string &value) {
 
 // COM,FC,ADDR,ACTION[,TIMES]; FC and ADDR may be * for any.
 std::string add_fault(ModbusScenario &s, const std::string &value) {
-    const auto parts = split(value, ',');
+    const auto parts = split_fields(value, ',');
     if (parts.size() != 4 && parts.size() != 5)
         return "--modbus-fault needs COM,FC,ADDR,ACTION[,TIMES]: '" + value + "'";
     std::string error;
@@ -131,7 +119,7 @@ std::string add_fault(ModbusScenario &s, const std::string &value) {
             return "--modbus-fault: bad address '" + parts[2] + "'";
         fault.addr = static_cast<int>(n);
     }
-    const auto action = split(parts[3], ':');
+    const auto action = split_fields(parts[3], ':');
     const struct {
         const char *name;
         ModbusAction action;
@@ -170,8 +158,14 @@ void add_modbus_options(Launcher &l) {
         {"--modbus", "COM[:NETID]",
          "put a Modbus RTU slave (libmodbus) with address NETID (default 1) on COM port\n"
          "COM (1 to 50); it serves 1000 coils, inputs, holding and input registers from\n"
-         "address 0, all 0 until --modbus-data fills them, and function code 70",
-         [scenario](const std::string &v) { return add_slave(*scenario, v); }});
+         "address 0, all 0 until --modbus-data fills them, and function code 70. A\n"
+         "default pair with the port in it is not wired",
+         [scenario, &l](const std::string &v) {
+             const std::string error = add_slave(*scenario, v);
+             for (const auto &[com, setup] : scenario->setups)
+                 l.claimed_ports.insert(SerialPorts::com_path(com));
+             return error;
+         }});
     l.options.push_back({"--modbus-data", "COM,TABLE,ADDR=VALUE[,VALUE...]",
                          "fill the slave's TABLE (coil, input, holding or inreg) from ADDR on",
                          [scenario](const std::string &v) { return add_data(*scenario, v); }});
@@ -193,8 +187,8 @@ void add_modbus_options(Launcher &l) {
                 ports.add_port(path);
             }
             if (ports.is_used(path))
-                throw std::runtime_error("--modbus: COM" + std::to_string(com) + " (" + path +
-                                         ") is wired or served already (see --serial-wire)");
+                throw OptionConflict("--modbus: COM" + std::to_string(com) + " (" + path +
+                                         ") is wired or served already");
             auto slave = std::make_unique<ModbusSlave>(ports.claim(path), setup.netid);
             for (const auto &v : setup.values)
                 slave->set(v.table, v.addr, v.value);

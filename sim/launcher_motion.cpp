@@ -2,7 +2,6 @@
 // ostrum-sim options of the motion driver model.
 #include "launcher.h"
 
-#include <sstream>
 
 namespace ostrum::sim {
 
@@ -16,17 +15,6 @@ struct MotionScenario {
     bool proc_text_set = false;
     std::string proc_text;
 };
-
-std::vector<std::string> split(const std::string &text, char sep) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, sep))
-        parts.push_back(part);
-    if (!text.empty() && text.back() == sep)
-        parts.push_back("");
-    return parts;
-}
 
 std::string place_module(MotionDriver &driver, const std::string &value) {
     const auto eq = value.find('=');
@@ -49,7 +37,7 @@ std::string place_module(MotionDriver &driver, const std::string &value) {
     std::array<uint32_t, kMotionAxes> ranges{kDefaultRange, kDefaultRange, kDefaultRange,
                                              kDefaultRange};
     if (!ranges_text.empty()) {
-        const auto parts = split(ranges_text, ',');
+        const auto parts = split_fields(ranges_text, ',');
         if (parts.size() != 1 && parts.size() != kMotionAxes)
             return "--motion: give one range or four: '" + ranges_text + "'";
         for (size_t a = 0; a < kMotionAxes; ++a) {
@@ -67,7 +55,7 @@ std::string place_module(MotionDriver &driver, const std::string &value) {
 // CARD,NR,ACTION[,AFTER[,TIMES]] with ACTION fail | status:S[:D] |
 // fail-status:S[:D] | unanswered
 std::string add_fault(MotionDriver &driver, const std::string &value) {
-    const auto parts = split(value, ',');
+    const auto parts = split_fields(value, ',');
     unsigned long card = 0, nr = 0, after = 0, times = 0;
     if (parts.size() < 3 || parts.size() > 5 || !parse_number(parts[1], 0, 255, nr) ||
         !(parts[0] == "*" || parse_number(parts[0], 0, 7, card)))
@@ -81,7 +69,7 @@ std::string add_fault(MotionDriver &driver, const std::string &value) {
         fault.times = static_cast<int>(times);
     fault.card = parts[0] == "*" ? -1 : static_cast<int>(card);
     fault.nr = static_cast<uint8_t>(nr);
-    const auto action = split(parts[2], ':');
+    const auto action = split_fields(parts[2], ':');
     if (action[0] == "fail" && action.size() == 1) {
         fault.fail_call = true;
     } else if (action[0] == "unanswered" && action.size() == 1) {
@@ -117,7 +105,7 @@ std::string card_axis(const std::string &card_text, const std::string &axis_text
 
 // CARD,AXIS,SIGNALS[,IN3]
 std::string set_signals(MotionDriver &driver, const std::string &value) {
-    const auto parts = split(value, ',');
+    const auto parts = split_fields(value, ',');
     unsigned long card = 0, signals = 0, in3 = 0;
     int axis = 0;
     if (parts.size() < 3 || parts.size() > 4)
@@ -135,7 +123,7 @@ std::string set_signals(MotionDriver &driver, const std::string &value) {
 
 // CARD,AXIS,PULSES|none
 std::string set_home(MotionDriver &driver, const std::string &value) {
-    const auto parts = split(value, ',');
+    const auto parts = split_fields(value, ',');
     unsigned long card = 0, pulses = 0;
     int axis = 0;
     if (parts.size() != 3)

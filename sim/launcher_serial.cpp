@@ -44,16 +44,6 @@ struct SerialScenario {
     }
 };
 
-// The fields of a text between separators.
-std::vector<std::string> fields(const std::string &text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t end; (end = text.find(sep, start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
-    out.push_back(text.substr(start));
-    return out;
-}
-
 std::string port_or_error(const std::string &name, const std::string &option, std::string &path) {
     path = SerialPorts::port_path(name);
     if (path.empty())
@@ -66,7 +56,7 @@ std::string add_wire(SerialScenario &s, const std::string &value) {
     s.wiring_given = true;
     if (value == "none")
         return "";
-    const auto ends = fields(value, '-');
+    const auto ends = split_fields(value, '-');
     if (ends.size() != 2)
         return "--serial-wire needs A-B or none: '" + value + "'";
     std::string a, b;
@@ -95,7 +85,7 @@ std::string add_missing(SerialScenario &s, const std::string &value) {
 
 // PORT[,checksum][,address=AA][,name=TEXT]
 std::string add_module(SerialScenario &s, const std::string &value) {
-    const auto parts = fields(value, ',');
+    const auto parts = split_fields(value, ',');
     if (parts.empty())
         return "--rmx needs a port";
     RmxPlacement m;
@@ -172,7 +162,8 @@ void add_serial_options(Launcher &l) {
         auto wiring = s.wiring;
         if (!s.wiring_given && !l.bare) {
             for (const auto &[a, b] : kDefaultWiring) {
-                if (!s.in_use(a) && !s.in_use(b))
+                if (!s.in_use(a) && !s.in_use(b) && !l.claimed_ports.count(a) &&
+                    !l.claimed_ports.count(b))
                     wiring.emplace_back(a, b);
             }
         }

@@ -30,6 +30,15 @@ bool parse_number(const std::string &text, unsigned long lo, unsigned long hi,
     return true;
 }
 
+std::vector<std::string> split_fields(const std::string &text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find(sep, start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    out.push_back(text.substr(start));
+    return out;
+}
+
 namespace {
 
 constexpr int kUsageError = 2;
@@ -194,6 +203,9 @@ int launch(int argc, char **argv) {
 int main(int argc, char **argv) {
     try {
         return ostrum::sim::launch(argc, argv);
+    } catch (const ostrum::sim::OptionConflict &e) {
+        fprintf(stderr, "ostrum-sim: %s (see ostrum-sim --help)\n", e.what());
+        return 2;
     } catch (const std::exception &e) {
         fprintf(stderr, "ostrum-sim: %s\n", e.what());
         return 1;

@@ -155,7 +155,8 @@ ostrum_program_test(NAME program.regreader.bad_baud EXPECT ${EXPECTED}/modbus_op
 # The launcher's Modbus options: a bad one is one line on standard error.
 foreach(bad "--modbus;0" "--modbus;2:0" "--modbus-data;2,holding,1=1" "--modbus;2;--modbus;2"
             "--modbus;2;--modbus-data;2,bogus,1=1" "--modbus;2;--modbus-data;2,coil,1=2"
-            "--modbus;2;--modbus-fault;2,*,*,explode" "--modbus;2;--modbus-fault;2,3,*,cut")
+            "--modbus;2;--modbus-fault;2,*,*,explode" "--modbus;2;--modbus-fault;2,3,*,cut"
+            "--serial-wire;COM4-COM5;--modbus;4")
     string(REPLACE ";" "_" label "${bad}")
     ostrum_program_test(NAME sim.bad_option.${label} EXPECT ${EXPECTED}/empty.out STATUS 2
         COMMAND ${SIM} ${bad} -- ${REGREADER} 2 115200 1 3 1 1 50)
@@ -164,6 +165,9 @@ endforeach()
 ostrum_program_test(NAME program.regreader.port_missing
     EXPECT ${EXPECTED}/modbus_open_com2_failed.out STATUS 255
     COMMAND ${SIM} --serial-missing COM2 -- ${REGREADER} 2 115200 1 3 1 1 50)
+# A slave on a port of the default wiring takes the port; its pair stays unwired.
+ostrum_program_test(NAME program.regreader.default_wired_port EXPECT ${EXPECTED}/modbus_1234.out
+    COMMAND ${SIM} --modbus 4 --modbus-data 4,holding,1=1234 -- ${REGREADER} 4 115200 1 3 1 1 100)
 ostrum_program_test(NAME program.regreader.bare EXPECT ${EXPECTED}/modbus_1234.out
     COMMAND ${SIM} --bare ${SLAVE} --modbus-data 2,holding,1=1234
             -- ${REGREADER} 2 115200 1 3 1 1 100)
@@ -177,9 +181,7 @@ ostrum_program_test(NAME program.regwriter.other_slave EXPECT ${EXPECTED}/modbus
 ostrum_program_test(NAME program.regreader.cut_short EXPECT ${EXPECTED}/modbus_com2_error12.out
     STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,*,*,cut:6
             -- ${REGREADER} 2 115200 1 3 1 1 50)
-# A slave on a port of the default wiring needs that pair unwired.
+# A slave on a port with no wiring at all.
 ostrum_program_test(NAME program.regreader.com4_unwired
     EXPECT ${EXPECTED}/modbus_com4_exception2.out STATUS 255
     COMMAND ${SIM} --serial-wire none --modbus 4 -- ${REGREADER} 4 115200 1 3 5000 1 50)
-ostrum_program_test(NAME sim.modbus_on_wired_port EXPECT ${EXPECTED}/empty.out STATUS 1
-    COMMAND ${SIM} --modbus 4 -- ${REGREADER} 4 115200 1 3 1 1 50)
