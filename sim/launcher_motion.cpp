@@ -21,19 +21,19 @@ std::string place_module(MotionDriver &driver, const std::string &value) {
     unsigned long card = 0;
     if (eq == std::string::npos || !parse_number(value.substr(0, eq), 0, 7, card))
         return "--motion needs CARD=TYPE with CARD 0 to 7: '" + value + "'";
-    std::string spec = value.substr(eq + 1);
+    std::string type_text = value.substr(eq + 1);
     std::string ranges_text;
-    if (const auto colon = spec.find(':'); colon != std::string::npos) {
-        ranges_text = spec.substr(colon + 1);
-        spec = spec.substr(0, colon);
+    if (const auto colon = type_text.find(':'); colon != std::string::npos) {
+        ranges_text = type_text.substr(colon + 1);
+        type_text = type_text.substr(0, colon);
     }
     unsigned long type = 0;
-    if (spec == "axon")
+    if (type_text == "axon")
         type = kModelAxon;
-    else if (spec == "axonf")
+    else if (type_text == "axonf")
         type = kModelAxonF;
-    else if (!parse_number(spec, 1, 0xFFFF, type))
-        return "--motion: unknown module type '" + spec + "' (axon, axonf or a type code)";
+    else if (!parse_number(type_text, 1, 0xFFFF, type))
+        return "--motion: unknown module type '" + type_text + "' (axon, axonf or a type code)";
     std::array<uint32_t, kMotionAxes> ranges{kDefaultRange, kDefaultRange, kDefaultRange,
                                              kDefaultRange};
     if (!ranges_text.empty()) {
