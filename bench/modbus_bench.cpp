@@ -5,9 +5,9 @@
 // of the calling thread, the master's (the slave and the line run on threads
 // of their own).
 // Runs under umockdev's preload (the run-bench target does that).
-#include "modbus_slave.h"
-#include "serial_ports.h"
-#include "testbed.h"
+#include "core/testbed.h"
+#include "serial/modbus_slave.h"
+#include "serial/serial_ports.h"
 
 #include <ostrum/comlink.h>
 #include <ostrum/modbus.h>

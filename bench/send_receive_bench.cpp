@@ -2,8 +2,8 @@
 // Send_Receive against a responder in the same process on a pty: transfers
 // per second and processor time per transfer. Run under umockdev-wrapper
 // (the run-bench target does).
-#include "serial_ports.h"
-#include "testbed.h"
+#include "core/testbed.h"
+#include "serial/serial_ports.h"
 
 #include <ostrum/comlink.h>
 

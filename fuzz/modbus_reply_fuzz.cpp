@@ -7,7 +7,7 @@
 // address byte (the sub-function of fc 70), byte 4 the size of the data area,
 // byte 5 how the transfer ends and whether the reply gets a right CRC; the
 // rest are the reply bytes.
-#include "modbus_crc.h"
+#include "serial/modbus_crc.h"
 
 #include <ostrum/modbus.h>
 

@@ -2,11 +2,11 @@
 // The emulated controller: one testbed with every device model on it.
 #pragma once
 
-#include "clock.h"
-#include "motion_driver.h"
-#include "serial_ports.h"
-#include "slot_driver.h"
-#include "testbed.h"
+#include "core/clock.h"
+#include "core/testbed.h"
+#include "motion/motion_driver.h"
+#include "serial/serial_ports.h"
+#include "slot/slot_driver.h"
 
 namespace ostrum::sim {
 

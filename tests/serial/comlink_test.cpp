@@ -5,7 +5,7 @@
 #include "serial_fixture.h"
 
 #include "comlink_internal.h"
-#include "serial_rmx.h"
+#include "serial/serial_rmx.h"
 
 #include <ostrum/comlink.h>
 

@@ -2,7 +2,7 @@
 // The two CRC-16 routines: published check values, the printed byte tables,
 // and the Modbus CRC against a bitwise computation.
 #include "crc16_tables.h"
-#include "modbus_crc.h"
+#include "serial/modbus_crc.h"
 
 #include <ostrum/crc16.h>
 

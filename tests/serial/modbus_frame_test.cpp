@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Modbus request frames byte for byte, the checks that refuse a request
 // before it is sent, and the checks of its reply.
-#include "modbus_crc.h"
 #include "modbus_frame.h"
+#include "serial/modbus_crc.h"
 
 #include <gtest/gtest.h>
 

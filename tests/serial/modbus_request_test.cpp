@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // modbusRequest over an emulated COM port against the libmodbus slave: every
 // function code, every result code, the elapsed time.
-#include "modbus_crc.h"
-#include "modbus_slave.h"
-#include "serial_ports.h"
-#include "testbed.h"
+#include "core/testbed.h"
+#include "serial/modbus_crc.h"
+#include "serial/modbus_slave.h"
+#include "serial/serial_ports.h"
 
 #include <ostrum/comlink.h>
 #include <ostrum/modbus.h>

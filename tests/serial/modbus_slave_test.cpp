@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The emulator's Modbus slave on its own, driven with hand-made frames over
 // the emulated port: what it answers, what it logs and how it misbehaves.
-#include "modbus_crc.h"
-#include "modbus_slave.h"
-#include "testbed.h"
+#include "core/testbed.h"
+#include "serial/modbus_crc.h"
+#include "serial/modbus_slave.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 #pragma once
 
 #include "controller.h"
-#include "slot_modules.h"
+#include "slot/controller_device.h"
+#include "slot/digital_modules.h"
 
 #include <ostrum/slot.h>
 

@@ -4,8 +4,8 @@
 // settings, and put peers on them that answer late, split up or not at all.
 #pragma once
 
-#include "serial_ports.h"
-#include "testbed.h"
+#include "core/testbed.h"
+#include "serial/serial_ports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim: runs a program against the emulated controller.
 //   ostrum-sim [options] -- PROGRAM [ARGS...]
-#include "launcher.h"
+#include "launcher/launcher.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // scripted failures. Module models plug in per node and answer its requests.
 #pragma once
 
-#include "clock.h"
-#include "testbed.h"
+#include "core/clock.h"
+#include "core/testbed.h"
 
 #include <array>
 #include <cstdint>

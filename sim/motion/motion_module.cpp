@@ -3,7 +3,7 @@
 // software limits, limit and alarm inputs, home search and the end-of-move
 // interrupt. Deliberately simple: an S-curve runs as a trapezoid with the mean
 // acceleration of its jerk-limited ramp.
-#include "motion_module.h"
+#include "motion/motion_module.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // bytes while the program runs.
 #pragma once
 
-#include "testbed.h"
+#include "core/testbed.h"
 
 #include <chrono>
 #include <functional>

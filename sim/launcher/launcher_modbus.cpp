@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the Modbus RTU slaves on the serial ports.
-#include "launcher.h"
-#include "modbus_slave.h"
+#include "launcher/launcher.h"
+#include "serial/modbus_slave.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "slot_driver.h"
+#include "slot/slot_driver.h"
 
-#include "slot_modules.h"
+#include "slot/controller_device.h"
 
 #include <cerrno>
 #include <cstring>

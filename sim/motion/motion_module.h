@@ -2,7 +2,7 @@
 // How the emulated motion module moves its axes on the virtual clock.
 #pragma once
 
-#include "motion_driver.h"
+#include "motion/motion_driver.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the serial ports: which ports exist, which pairs are
 // wired, which ports an rmx module serves, and the faults of those modules.
-#include "launcher.h"
-#include "serial_rmx.h"
+#include "launcher/launcher.h"
+#include "serial/serial_rmx.h"
 
 #include <algorithm>
 #include <memory>

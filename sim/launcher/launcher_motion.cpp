@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the motion driver model.
-#include "launcher.h"
-
+#include "launcher/launcher.h"
 
 namespace ostrum::sim {
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "slot_modules.h"
+#include "slot/controller_device.h"
+#include "slot/register_bytes.h"
 
 namespace ostrum::sim {
 
@@ -11,12 +12,6 @@ constexpr uint32_t kRegDip = 1;
 constexpr uint32_t kRegTicks = 20;
 constexpr uint32_t kRegSlotCount = 35;
 constexpr size_t kStatusWordOffset = 20;
-
-uint8_t byte_of(uint32_t value, uint32_t k) { return static_cast<uint8_t>(value >> (8 * k)); }
-
-void set_byte(uint32_t &value, uint32_t k, uint32_t byte) {
-    value = (value & ~(0xFFu << (8 * k))) | ((byte & 0xFFu) << (8 * k));
-}
 
 uint32_t be32(const uint8_t *p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -131,37 +126,6 @@ int SystemDevice::request(SlotDriver &driver, int, uint8_t nr, SlotRecord &rec) 
     else
         return -1;
     return 0;
-}
-
-int DigitalModule::request(SlotDriver &driver, int slot, uint8_t nr, SlotRecord &rec) {
-    const uint32_t reg = rec.w[6];
-    const bool output = reg < layout.outputs;
-    switch (nr) {
-    case slotreq::kReadReg:
-        if (reg == layout.id_register) {
-            rec.w[1] = id;
-            return 0;
-        }
-        if (reg >= layout.first_input && reg - layout.first_input < layout.inputs) {
-            rec.w[1] = byte_of(inputs, reg - layout.first_input);
-            return 0;
-        }
-        break;
-    case slotreq::kWriteReg:
-        if (output) {
-            set_byte(outputs, reg, rec.w[1]);
-            return 0;
-        }
-        break;
-    case slotreq::kReadBack:
-        if (!output)
-            return -1;
-        rec.w[1] = byte_of(outputs, reg);
-        return 0;
-    default:
-        break;
-    }
-    return SlotModule::request(driver, slot, nr, rec);
 }
 
 } // namespace ostrum::sim

@@ -5,7 +5,7 @@
 // answer short.
 #pragma once
 
-#include "serial_ports.h"
+#include "serial/serial_ports.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "serial_ports.h"
+#include "serial/serial_ports.h"
 
 #include <algorithm>
 #include <cerrno>

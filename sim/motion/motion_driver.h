@@ -3,8 +3,8 @@
 // placed card, the "/proc/axon" text, a request log and scripted faults.
 #pragma once
 
-#include "clock.h"
-#include "testbed.h"
+#include "core/clock.h"
+#include "core/testbed.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the slot driver model.
-#include "launcher.h"
-#include "slot_modules.h"
+#include "launcher/launcher.h"
+#include "slot/controller_device.h"
+#include "slot/digital_modules.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "motion_driver.h"
-#include "motion_module.h"
+#include "motion/motion_driver.h"
+#include "motion/motion_module.h"
 
 #include <cerrno>
 #include <cstdio>

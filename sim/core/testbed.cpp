@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "testbed.h"
+#include "core/testbed.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "modbus_slave.h"
+#include "serial/modbus_slave.h"
 
-#include "modbus_crc.h"
+#include "serial/modbus_crc.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "serial_rmx.h"
+#include "serial/serial_rmx.h"
 
 #include <cstdio>
 

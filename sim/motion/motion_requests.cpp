@@ -2,8 +2,8 @@
 // The requests the motion driver model answers, one handler per request number.
 // The handlers decode the command block with the model's own reading of the
 // request words, never with the library's code.
-#include "motion_driver.h"
-#include "motion_module.h"
+#include "motion/motion_driver.h"
+#include "motion/motion_module.h"
 
 #include <cmath>
 
