@@ -11,26 +11,8 @@ namespace ostrum::axon {
 
 namespace {
 
-constexpr uint8_t kRequestPulse = 5;
-constexpr uint8_t kRequestEncoder = 6;
-constexpr uint8_t kRequestLimit = 7;
-constexpr uint8_t kRequestInPosition = 8;
-constexpr uint8_t kRequestAlarm = 9;
-constexpr uint8_t kRequestServo = 11;
-constexpr uint8_t kRequestFilter = 14;
-constexpr uint8_t kRequestSoftLimit = 15;
-constexpr uint8_t kRequestHomeConfig = 16;
-constexpr uint8_t kRequestRing = 33;
-constexpr uint8_t kRequestPulser = 34;
-constexpr uint8_t kRequestIntFactor = 36;
-constexpr uint8_t kRequestAvtri = 54;
-
-int16_t axis_check(uint8_t card, uint16_t axis) {
-    return axon_foundation_check(card, axis, AXIS_UNUSED, AXIS_UNUSED);
-}
-
 // One configuration request: w0 the axis, then the words given.
-int16_t configure(uint8_t card, uint16_t axis, uint8_t nr, Outcome outcome,
+int16_t configure(uint8_t card, uint16_t axis, Request nr, Outcome outcome,
                   std::initializer_list<uint32_t> words) {
     AxonCmdBlock b;
     b.set_word(0, axis);
@@ -41,7 +23,7 @@ int16_t configure(uint8_t card, uint16_t axis, uint8_t nr, Outcome outcome,
 }
 
 // The foundation check, then the argument table row of the request.
-int16_t checked(uint8_t card, uint16_t axis, uint8_t kind, uint16_t p1, uint16_t p2 = 0,
+int16_t checked(uint8_t card, uint16_t axis, Request kind, uint16_t p1, uint16_t p2 = 0,
                 uint16_t p3 = 0, uint16_t p4 = 0) {
     const int16_t r = axis_check(card, axis);
     return r != 0 ? r : axon_api_parameter_check(kind, p1, p2, p3, p4, 0);
@@ -57,39 +39,39 @@ extern "C" {
 
 AXON_API int16_t axon_set_pls_cfg(uint8_t card, uint16_t axis, uint16_t mode, uint16_t logic,
                                   uint16_t third) {
-    const int16_t r = checked(card, axis, kRequestPulse, mode, logic, third);
+    const int16_t r = checked(card, axis, kReqPulse, mode, logic, third);
     if (r != 0)
         return r;
     const uint32_t word = mode == 0x40 ? (mode | logic | third) : (mode | logic);
-    return configure(card, axis, kRequestPulse, Outcome::CallResult, {word});
+    return configure(card, axis, kReqPulse, Outcome::CallResult, {word});
 }
 
 AXON_API int16_t axon_set_enc_cfg(uint8_t card, uint16_t axis, uint16_t mode, uint8_t) {
-    const int16_t r = checked(card, axis, kRequestEncoder, mode);
-    return r != 0 ? r : configure(card, axis, kRequestEncoder, Outcome::CallResult, {mode});
+    const int16_t r = checked(card, axis, kReqEncoder, mode);
+    return r != 0 ? r : configure(card, axis, kReqEncoder, Outcome::CallResult, {mode});
 }
 
 AXON_API int16_t axon_set_limit(uint8_t card, uint16_t axis, uint16_t stop_mode, uint16_t logic) {
-    const int16_t r = checked(card, axis, kRequestLimit, stop_mode, logic);
+    const int16_t r = checked(card, axis, kReqLimit, stop_mode, logic);
     return r != 0 ? r
-                  : configure(card, axis, kRequestLimit, Outcome::CallResult,
+                  : configure(card, axis, kReqLimit, Outcome::CallResult,
                               {static_cast<uint32_t>(stop_mode | logic)});
 }
 
 AXON_API int16_t axon_set_inp(uint8_t card, uint16_t axis, uint16_t enable, uint16_t logic) {
-    const int16_t r = checked(card, axis, kRequestInPosition, enable, logic);
+    const int16_t r = checked(card, axis, kReqInPosition, enable, logic);
     if (r != 0)
         return r;
     const uint32_t word = enable == 0x8000 ? (enable | logic) : 0;
-    return configure(card, axis, kRequestInPosition, Outcome::CallResult, {word});
+    return configure(card, axis, kReqInPosition, Outcome::CallResult, {word});
 }
 
 AXON_API int16_t axon_set_alarm(uint8_t card, uint16_t axis, uint16_t enable, uint16_t logic) {
-    const int16_t r = checked(card, axis, kRequestAlarm, enable, logic);
+    const int16_t r = checked(card, axis, kReqAlarm, enable, logic);
     if (r != 0)
         return r;
     const uint32_t word = enable == 0x2000 ? (enable | logic) : 0;
-    return configure(card, axis, kRequestAlarm, Outcome::CallResult, {word});
+    return configure(card, axis, kReqAlarm, Outcome::CallResult, {word});
 }
 
 AXON_API int16_t axon_servo_on(uint8_t card, uint16_t axis, uint8_t on, uint8_t last) {
@@ -97,52 +79,52 @@ AXON_API int16_t axon_servo_on(uint8_t card, uint16_t axis, uint8_t on, uint8_t 
     if (r != 0)
         return r;
     if (on != 0 && on != 1)
-        return -215;
+        return kErrServoOn;
     // Bit 1 + 4i is the servo-on output of axis i; AXIS_UNUSED has none.
     const int16_t index = axon_axis_index_get(axis);
     const uint32_t bit = (on == 1 && index >= 0) ? 1u << (1 + 4 * index) : 0;
-    return configure(card, axis, kRequestServo, Outcome::CallResult, {bit, last});
+    return configure(card, axis, kReqServo, Outcome::CallResult, {bit, last});
 }
 
 AXON_API int16_t axon_set_filter(uint8_t card, uint16_t axis, uint16_t enable, uint16_t inputs,
                                  uint16_t delay) {
-    const int16_t r = checked(card, axis, kRequestFilter, enable, inputs, delay);
+    const int16_t r = checked(card, axis, kReqFilter, enable, inputs, delay);
     if (r != 0)
         return r;
     const uint32_t word = enable == 1 ? (inputs | delay) : 0;
-    return configure(card, axis, kRequestFilter, Outcome::CallResult, {word});
+    return configure(card, axis, kReqFilter, Outcome::CallResult, {word});
 }
 
 AXON_API int16_t axon_set_softlimit(uint8_t card, uint16_t axis, uint16_t enable, uint16_t source,
                                     int32_t plus, int32_t minus) {
-    const int16_t r = checked(card, axis, kRequestSoftLimit, enable, source);
+    const int16_t r = checked(card, axis, kReqSoftLimit, enable, source);
     if (r != 0)
         return r;
-    return configure(card, axis, kRequestSoftLimit, Outcome::DriverStatus,
-                     {enable == 3 ? 3u : 0u, source, static_cast<uint32_t>(plus),
-                      static_cast<uint32_t>(minus)});
+    return configure(
+        card, axis, kReqSoftLimit, Outcome::DriverStatus,
+        {enable == 3 ? 3u : 0u, source, static_cast<uint32_t>(plus), static_cast<uint32_t>(minus)});
 }
 
 AXON_API int16_t axon_set_home_cfg(uint8_t card, uint16_t axis, uint16_t flag1, uint16_t flag2,
                                    uint16_t flag3, uint16_t mode, int32_t offset) {
-    const int16_t r = checked(card, axis, kRequestHomeConfig, flag1, flag2, flag3, mode);
+    const int16_t r = checked(card, axis, kReqHomeConfig, flag1, flag2, flag3, mode);
     if (r != 0)
         return r;
-    return configure(card, axis, kRequestHomeConfig, Outcome::CallResult,
-                     {static_cast<uint32_t>(flag1 | flag2 | flag3), mode,
-                      static_cast<uint32_t>(offset)});
+    return configure(
+        card, axis, kReqHomeConfig, Outcome::CallResult,
+        {static_cast<uint32_t>(flag1 | flag2 | flag3), mode, static_cast<uint32_t>(offset)});
 }
 
 AXON_API int16_t axon_set_vring(uint8_t card, uint16_t axis, uint16_t enable, uint32_t ring) {
     // The ring and the enable are tested before the card.
     if (ring < 2)
-        return -237;
-    int16_t r = axon_api_parameter_check(kRequestRing, enable, 0, 0, 0, 0);
+        return kErrRing;
+    int16_t r = axon_api_parameter_check(kReqRing, enable, 0, 0, 0, 0);
     if (r != 0)
         return r;
     if ((r = axis_check(card, axis)) != 0)
         return r;
-    return configure(card, axis, kRequestRing, Outcome::DriverStatus, {enable, ring});
+    return configure(card, axis, kReqRing, Outcome::DriverStatus, {enable, ring});
 }
 
 AXON_API int16_t axon_set_mpg(uint8_t card, uint16_t axis, uint16_t mode, uint32_t pulses,
@@ -151,16 +133,16 @@ AXON_API int16_t axon_set_mpg(uint8_t card, uint16_t axis, uint16_t mode, uint32
     if (r != 0)
         return r;
     if (mode != 0 && mode != 0x10 && mode != 0x18)
-        return -230;
+        return kErrPulserMode;
     uint16_t reg = 0;
     if (mode != 0) {
         const uint32_t least = 2u * pulses * factor; // wraps at 2^32, as the module's check
         if (speed < least)
-            return -261;
+            return kErrPulserSpeed;
         if (axon_speed_validate(card, axis, speed, &reg) != 1)
-            return -261;
+            return kErrPulserSpeed;
     }
-    return configure(card, axis, kRequestPulser, Outcome::CallResult, {mode, pulses, reg});
+    return configure(card, axis, kReqPulser, Outcome::CallResult, {mode, pulses, reg});
 }
 
 AXON_API int16_t axon_t_set_avtri(uint8_t card, uint16_t axis, uint16_t mode) {
@@ -168,14 +150,13 @@ AXON_API int16_t axon_t_set_avtri(uint8_t card, uint16_t axis, uint16_t mode) {
     if (r != 0)
         return r;
     if (mode != 0 && mode != 8)
-        return -229;
-    return configure(card, axis, kRequestAvtri, Outcome::CallResult, {mode});
+        return kErrAvtriMode;
+    return configure(card, axis, kReqAvtri, Outcome::CallResult, {mode});
 }
 
 AXON_API int16_t axon_set_int_factor(uint8_t card, uint16_t axis, uint16_t factors) {
-    const int16_t r = checked(card, axis, kRequestIntFactor, factors);
-    return r != 0 ? r
-                  : configure(card, axis, kRequestIntFactor, Outcome::DriverStatus, {factors});
+    const int16_t r = checked(card, axis, kReqIntFactor, factors);
+    return r != 0 ? r : configure(card, axis, kReqIntFactor, Outcome::DriverStatus, {factors});
 }
 
 } // extern "C"

@@ -9,7 +9,6 @@ namespace ostrum::axon {
 
 namespace {
 
-constexpr uint8_t kRequestSetRange = 3;
 constexpr uint32_t kRangeMin = 16000;
 constexpr uint32_t kRangeMax = 8000000;
 
@@ -79,17 +78,17 @@ AXON_API void axon_range_settings_calculate(uint8_t card) {
 
 AXON_API int16_t axon_set_range(uint8_t card, uint16_t axis, uint32_t range) {
     if (range < kRangeMin || range > kRangeMax)
-        return -204;
+        return kErrRange;
     int16_t r = axon_foundation_check(card, axis, AXIS_UNUSED, AXIS_UNUSED);
     if (r != 0)
         return r;
     const int16_t index = axon_axis_index_get(axis);
     if (index < 0)
-        return -249; // AXIS_UNUSED as the axis: there is no record to set
+        return kErrNoAxis; // AXIS_UNUSED as the axis: there is no record to set
     AxonCmdBlock block;
     block.set_word(0, axis);
     block.set_word(1, range);
-    r = axon_request(card, kRequestSetRange, Outcome::FailureStatus, block);
+    r = axon_request(card, kReqSetRange, Outcome::FailureStatus, block);
     if (r != 0)
         return r;
     AxonAxisInfo &a = AXON_INFO[card].axes[index];
@@ -105,10 +104,10 @@ AXON_API int16_t axon_get_range_settings(uint8_t card, uint16_t axis, AxonRangeS
         return r;
     const int16_t index = axon_axis_index_get(axis);
     if (index < 0)
-        return -249;
+        return kErrNoAxis;
     const AxonAxisInfo &a = AXON_INFO[card].axes[index];
-    *out = AxonRangeSettings{a.max_jerk, a.min_jerk, a.min_acc, a.max_acc, a.min_speed,
-                             a.max_speed};
+    *out =
+        AxonRangeSettings{a.max_jerk, a.min_jerk, a.min_acc, a.max_acc, a.min_speed, a.max_speed};
     return 0;
 }
 

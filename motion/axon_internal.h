@@ -47,6 +47,156 @@ struct AxonCmdBlock {
     void set_word(int k, uint32_t value);
 };
 
+// Request numbers of the motion module driver (the low byte of the ioctl).
+enum Request : uint8_t {
+    kReqOpenQuery = 2,
+    kReqSetRange = 3,
+    kReqReset = 4,
+    kReqPulse = 5,
+    kReqEncoder = 6,
+    kReqLimit = 7,
+    kReqInPosition = 8,
+    kReqAlarm = 9,
+    kReqOut1 = 10,
+    kReqServo = 11,
+    kReqIn3 = 13,
+    kReqFilter = 14,
+    kReqSoftLimit = 15,
+    kReqHomeConfig = 16,
+    kReqHome = 18,
+    kReqInputs = 19,
+    kReqErrorStatus = 20,
+    kReqSetCommand = 21,
+    kReqGetCommand = 22,
+    kReqSetEncoder = 23,
+    kReqGetEncoder = 24,
+    kReqDone = 25,
+    kReqSpeed = 26,
+    kReqAcc = 27,
+    kReqLatch = 28,
+    kReqStop = 29,
+    kReqDriveStart = 31,
+    kReqDriveHold = 32,
+    kReqRing = 33,
+    kReqPulser = 34,
+    kReqSynch = 35,
+    kReqIntFactor = 36,
+    kReqIntStatus = 37,
+    kReqVelocity = 38,
+    kReqConstant = 39,
+    kReqTCurve = 40,
+    kReqSCurve = 41,
+    kReqTLine2 = 42,
+    kReqTLine3 = 43,
+    kReqSLine2 = 44,
+    kReqSLine3 = 45,
+    kReqTArc2 = 46,
+    kReqContiBegin = 47,
+    kReqContiEnd = 48,
+    kReqContiReady = 49,
+    kReqContiLine2 = 50,
+    kReqContiLine3 = 51,
+    kReqContiArc2 = 52,
+    kReqChangeSpeed = 53,
+    kReqAvtri = 54,
+    kReqChangePosition = 55,
+    kReqAxesStatus = 56,
+    kReqZbusOut = 58,
+    kReqZbusIn = 59,
+};
+
+// Motion statuses of the library, with the cause of each. A failed request
+// gives the failed-call code of its number (failed_call_code), and a driver
+// status its translation (axon_kernel_error_transfer).
+enum Status : int16_t {
+    kOk = 0,
+    kErrDeviceOpen = -102,       // the device node or the proc entry cannot be opened
+    kErrDeviceClose = -103,      // closing the device node failed
+    kErrFailedAtOk = -105,       // a failure-status request failed with the status at OK (or 0)
+    kErrOut1Failed = -157,       // request 10 failed
+    kErrZbusOutFailed = -161,    // request 58 failed
+    kErrCard = -201,             // card number above 7, or card not open
+    kErrCardIndex = -202,        // index not below the number of modules found
+    kErrRange = -204,            // range outside 16000 to 8000000
+    kErrPulseMode = -205,        // pulse output mode not 0 or 0x40
+    kErrPulseLogic = -206,       // pulse logic not 0 or 0x80
+    kErrPulseThird = -207,       // third pulse flag of mode 0x40 not 0 or 0x100
+    kErrEncoderMode = -208,      // encoder mode not 0, 0x200, 0x400 or 0x800
+    kErrLimitStop = -209,        // limit stop mode not 0 or 0x18
+    kErrStopMode = -210,         // limit logic not 0 or 4; a stop mode not 0x26 or 0x27
+    kErrInpEnable = -211,        // in-position enable not 0 or 0x8000
+    kErrInpLogic = -212,         // in-position logic not 0 or 0x4000
+    kErrAlarmEnable = -213,      // alarm enable not 0 or 0x2000
+    kErrAlarmLogic = -214,       // alarm logic not 0 or 0x1000
+    kErrServoOn = -215,          // servo-on argument not 0 or 1
+    kErrEnable = -218,           // filter enable not 0 or 1; ring counter enable not 0 or 0x10
+    kErrFilterInputs = -219,     // filtered inputs outside 0x1F00
+    kErrFilterDelay = -220,      // filter delay not one of its eight values
+    kErrSoftEnable = -221,       // software limit enable not 0 or 3
+    kErrSoftSource = -222,       // software limit counter source not 0 or 0x20
+    kErrDirection = -223,        // direction not 0 or 1
+    kErrHomeFlag1 = -224,        // first home flag not 0 or 4
+    kErrHomeFlag2 = -225,        // second home flag not 0 or 1
+    kErrHomeFlag3 = -226,        // third home flag not 0 or 0x10
+    kErrHomeMode = -227,         // home mode above 0xFF
+    kErrMoveMode = -228,         // homing or interpolation mode not 0
+    kErrAvtriMode = -229,        // avtri mode not 0 or 8
+    kErrPulserMode = -230,       // manual pulser mode not 0, 0x10 or 0x18
+    kErrHomeSpeed = -232,        // home search speed outside the speed limits
+    kErrAcc = -233,              // acceleration outside its limits
+    kErrDec = -234,              // deceleration outside its limits, or too small for A and V
+    kErrAccRate = -235,          // acceleration rate 0 or outside the jerk limits
+    kErrDecRate = -236,          // deceleration rate not 0 and outside the jerk limits
+    kErrRing = -237,             // ring value below 2
+    kErrStartSpeed = -244,       // start speed outside the speed limits
+    kErrDriveSpeed = -245,       // drive speed outside the speed limits
+    kErrSpeedOrder = -247,       // start speed above (T-curve) or not below (S-curve) drive speed
+    kErrAxisBits = -248,         // an axis with more than its one axis bit; a mask above 15
+    kErrNoAxis = -249,           // an axis with none of bits 0 to 3 set
+    kErrInterpFirst = -250,      // first interpolation axis among the others, or 0
+    kErrInterpSame = -251,       // second and third interpolation axes equal
+    kErrSynchOthers = -252,      // other-axes mask contains the own axis or is above 15
+    kErrArcDirection = -253,     // arc direction not 0x32 or 0x33
+    kErrSegmentFlag = -254,      // continuous segment flag not 0 or 1
+    kErrZbusInGroup = -257,      // Zbus input group outside 8 to 15
+    kErrZbusOutGroup = -258,     // Zbus output group above 7
+    kErrZbusCount = -259,        // Zbus input count not 1
+    kErrSynchOption = -260,      // synchronous factor option not 0 or 0x20
+    kErrPulserSpeed = -261,      // manual pulser speed below the pulse rate or out of limits
+    kErrSynchEnable = -266,      // synchronous action enable not 0 or 1
+    kErrSynchFactors = -267,     // synchronous factors not allowed
+    kErrSynchAction = -268,      // synchronous actions not allowed
+    kErrIntFactor = -270,        // interrupt factor with a bit in its low byte
+    kErrDetail = -300,           // driver status 0x800C: this minus the detail
+    kErrNoScan = -316,           // card information asked before a scan found a module
+    kDrv01 = -324,               // driver status 0x8001 (also 0x800A, 0x800F, 0x801A)
+    kDrv02 = -325,               // driver status 0x8002
+    kDrv03 = -326,               // driver status 0x8003
+    kDrv04 = -327,               // driver status 0x8004 (also 0x8007, 0x801B)
+    kDrv05 = -328,               // driver status 0x8005
+    kDrv06 = -329,               // driver status 0x8006 (also 0x8008)
+    kErrArcPoint = -330,         // computed manual deceleration point of an arc is 0
+    kDrv0D = -331,               // driver status 0x800D
+    kDrv0E = -333,               // driver status 0x800E
+    kDrv10 = -334,               // driver status 0x8010 (also 0x8013)
+    kDrv11 = -335,               // driver status 0x8011
+    kDrv12 = -336,               // driver status 0x8012
+    kDrv16 = -337,               // driver status 0x8016
+    kDrv15 = -338,               // driver status 0x8015
+    kDrv14 = -339,               // driver status 0x8014
+    kDrv17 = -340,               // driver status 0x8017
+    kDrv18 = -341,               // driver status 0x8018
+    kDrv1C = -342,               // driver status 0x801C
+    kDrv1D = -343,               // driver status 0x801D
+    kDrv1F = -344,               // driver status 0x801F
+    kDrv21 = -345,               // driver status 0x8021
+    kDrv23 = -347,               // driver status 0x8023
+    kErrAxesStatusFailed = -360, // request 56 failed
+    kErrOpenQuery = -361,        // open query failed (node closed again); preset status unanswered
+    kErrNoModule = -362,         // no module at that index (a negative index)
+    kErrNotSupported = -380,     // configuration loader; Zbus on a module that is not TYPE_AXONF
+};
+
 // How a request's result becomes a motion status.
 enum class Outcome {
     CallResult,
@@ -76,8 +226,11 @@ void axis_set_range(AxonAxisInfo &axis, uint32_t range);
 uint32_t to_u32_sat(double value);
 uint16_t to_u16_sat(double value);
 
-// The card and axis check of an operation that needs an axis record: the
-// foundation check, then -249 for AXIS_UNUSED, which has no record.
+// The card and axis check of an operation on one axis: the foundation check
+// with the other two axes unused.
+int16_t axis_check(uint8_t card, uint16_t axis);
+// The same for an operation that needs an axis record: then kErrNoAxis for
+// AXIS_UNUSED, which has no record.
 int16_t single_axis_check(uint8_t card, uint16_t axis);
 
 // A signed distance as the driver takes it: magnitude and direction word
@@ -94,11 +247,9 @@ DistanceWords distance_words(int32_t distance);
 uint32_t S_curve_manual_deceleration_point_calculate(uint32_t SV, uint32_t V, uint32_t L,
                                                      uint32_t P, int32_t offset);
 
-// T-curve (40) and S-curve (41) moves, shared by the moves and the prepared
-// moves of the synchronous action; a prepared move sends the direction word
-// 0xFC in place of the sign of its distance.
-constexpr uint8_t kRequestTCurve = 40;
-constexpr uint8_t kRequestSCurve = 41;
+// T-curve and S-curve moves are shared by the moves and the prepared moves
+// of the synchronous action; a prepared move sends the direction word 0xFC in
+// place of the sign of its distance.
 constexpr uint32_t kPreparedDirection = 0xFC;
 // The checks (card and axis, then the profile) and the request of a T-curve
 // or S-curve move, or of a prepared move (direction word 0xFC).

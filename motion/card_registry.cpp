@@ -19,8 +19,6 @@ uint16_t gFindCards = 0;
 namespace {
 
 constexpr int kProcReadMax = 80;
-constexpr uint8_t kRequestOpenQuery = 2;
-constexpr uint8_t kRequestReset = 4;
 
 void report_scan(uint16_t *count, uint8_t *flags) {
     *count = gFindCards;
@@ -53,16 +51,16 @@ extern "C" {
 
 AXON_API int16_t axon_foundation_check(uint8_t card, uint16_t a1, uint16_t a2, uint16_t a3) {
     if (card >= kCardCount || AXON_INFO[card].fd == -1)
-        return -201;
+        return kErrCard;
     const uint16_t axes[] = {a1, a2, a3};
     for (uint16_t axis : axes) {
         if (axis == AXIS_UNUSED)
             continue;
         const int16_t index = axon_axis_index_get(axis);
         if (index < 0)
-            return -249;
+            return kErrNoAxis;
         if (axis != (1u << index))
-            return -248;
+            return kErrAxisBits;
     }
     return 0;
 }
@@ -83,7 +81,7 @@ AXON_API int16_t axon_scan(uint16_t *count, uint8_t *flags) {
     uint32_t values[kCardCount] = {};
     const int fd = open("/proc/axon", O_RDWR);
     if (fd < 0)
-        return -102;
+        return kErrDeviceOpen;
     char text[kProcReadMax + 1] = {};
     const ssize_t n = read(fd, text, kProcReadMax);
     if (n >= 0) {
@@ -105,9 +103,9 @@ AXON_API int16_t axon_scan(uint16_t *count, uint8_t *flags) {
 
 AXON_API int16_t axon_get_cardinfo(int32_t index, uint8_t *card, uint16_t *type) {
     if (gFindCards == 0)
-        return -316;
+        return kErrNoScan;
     if (index >= static_cast<int32_t>(gFindCards))
-        return -202;
+        return kErrCardIndex;
     int32_t seen = 0;
     for (uint8_t slot = 0; slot < kCardCount; ++slot) {
         if (AVAILABLE_MODULES[slot] != 1)
@@ -120,27 +118,27 @@ AXON_API int16_t axon_get_cardinfo(int32_t index, uint8_t *card, uint16_t *type)
         }
         ++seen;
     }
-    return -362;
+    return kErrNoModule;
 }
 
 AXON_API int16_t axon_open(uint8_t card) {
     if (card >= kCardCount)
-        return -201;
+        return kErrCard;
     char path[16];
     snprintf(path, sizeof path, "/dev/axonW%1d", card);
     const int fd = open(path, O_RDWR);
     if (fd < 0)
-        return -102;
+        return kErrDeviceOpen;
     AxonCardInfo &info = AXON_INFO[card];
     AxonCmdBlock block;
-    if (axon_ioctl(fd, kRequestOpenQuery, block) < 0) {
+    if (axon_ioctl(fd, kReqOpenQuery, block) < 0) {
         if (close(fd) != 0)
-            return -103;
+            return kErrDeviceClose;
         // The card ends up closed; a descriptor of an earlier open goes with it.
         if (info.fd >= 0)
             close(info.fd);
         info.fd = -1;
-        return -361;
+        return kErrOpenQuery;
     }
     // Opening an open card again replaces its descriptor: release the old one
     // rather than leak it.
@@ -158,7 +156,7 @@ AXON_API int16_t axon_close(uint8_t card) {
     if (r != 0)
         return r;
     if (close(AXON_INFO[card].fd) != 0)
-        return -103;
+        return kErrDeviceClose;
     AXON_INFO[card].fd = -1;
     return 0;
 }
@@ -168,13 +166,13 @@ AXON_API int16_t axon_reset(uint8_t card) {
     if (r != 0)
         return r;
     AxonCmdBlock block;
-    const int16_t res = axon_request(card, kRequestReset, Outcome::CallResult, block);
+    const int16_t res = axon_request(card, kReqReset, Outcome::CallResult, block);
     if (res != 0)
         return res;
     take_ranges(AXON_INFO[card], block);
     return 0;
 }
 
-AXON_API int16_t axon_load_config(uint32_t) { return -380; }
+AXON_API int16_t axon_load_config(uint32_t) { return kErrNotSupported; }
 
 } // extern "C"

@@ -12,18 +12,33 @@ namespace {
 // ioctl 'L', read-write, size 50; the low byte is the request number.
 constexpr unsigned long kRequestBase = 0xC0324C00UL;
 
-// Failed-call codes by request number: code = -(offset + nr) over a range.
+// Failed-call codes by request number: -(base + nr) over a run of numbers,
+// or a fixed code for one number.
 struct FailedCallRange {
-    uint8_t first;
-    uint8_t last;
-    int16_t offset; // 0: the code is fixed (below)
+    Request first;
+    Request last;
+    int16_t base; // 0: the code is fixed
     int16_t fixed;
 };
 
+constexpr FailedCallRange numbered(Request first, Request last, int16_t base) {
+    return {first, last, base, kOk};
+}
+
+constexpr FailedCallRange fixed(Request nr, Status code) { return {nr, nr, 0, code}; }
+
 constexpr FailedCallRange kFailedCallCodes[] = {
-    {4, 4, 100, 0},    {5, 9, 101, 0},   {10, 10, 0, -157}, {11, 11, 100, 0},
-    {13, 16, 100, 0},  {18, 29, 100, 0}, {31, 34, 100, 0},  {35, 55, 101, 0},
-    {56, 56, 0, -360}, {58, 58, 0, -161}, {59, 59, 101, 0},
+    numbered(kReqReset, kReqReset, 100),
+    numbered(kReqPulse, kReqAlarm, 101),
+    fixed(kReqOut1, kErrOut1Failed),
+    numbered(kReqServo, kReqServo, 100),
+    numbered(kReqIn3, kReqHomeConfig, 100),
+    numbered(kReqHome, kReqStop, 100),
+    numbered(kReqDriveStart, kReqPulser, 100),
+    numbered(kReqSynch, kReqChangePosition, 101),
+    fixed(kReqAxesStatus, kErrAxesStatusFailed),
+    fixed(kReqZbusOut, kErrZbusOutFailed),
+    numbered(kReqZbusIn, kReqZbusIn, 101),
 };
 
 struct StatusTranslation {
@@ -33,13 +48,15 @@ struct StatusTranslation {
 
 // 0x0C is not here: its code depends on the detail. Statuses absent from the
 // table pass through as signed 16-bit values.
+// clang-format off
 constexpr StatusTranslation kStatusTable[] = {
-    {0x01, -324}, {0x0A, -324}, {0x0F, -324}, {0x1A, -324}, {0x02, -325}, {0x03, -326},
-    {0x04, -327}, {0x07, -327}, {0x1B, -327}, {0x05, -328}, {0x06, -329}, {0x08, -329},
-    {0x0D, -331}, {0x0E, -333}, {0x10, -334}, {0x13, -334}, {0x11, -335}, {0x12, -336},
-    {0x14, -339}, {0x15, -338}, {0x16, -337}, {0x17, -340}, {0x18, -341}, {0x1C, -342},
-    {0x1D, -343}, {0x1F, -344}, {0x21, -345}, {0x23, -347},
+    {0x01, kDrv01}, {0x0A, kDrv01}, {0x0F, kDrv01}, {0x1A, kDrv01}, {0x02, kDrv02}, {0x03, kDrv03},
+    {0x04, kDrv04}, {0x07, kDrv04}, {0x1B, kDrv04}, {0x05, kDrv05}, {0x06, kDrv06}, {0x08, kDrv06},
+    {0x0D, kDrv0D}, {0x0E, kDrv0E}, {0x10, kDrv10}, {0x13, kDrv10}, {0x11, kDrv11}, {0x12, kDrv12},
+    {0x14, kDrv14}, {0x15, kDrv15}, {0x16, kDrv16}, {0x17, kDrv17}, {0x18, kDrv18}, {0x1C, kDrv1C},
+    {0x1D, kDrv1D}, {0x1F, kDrv1F}, {0x21, kDrv21}, {0x23, kDrv23},
 };
+// clang-format on
 
 constexpr uint16_t kStatusDetail = 0x800C;
 
@@ -48,21 +65,19 @@ int16_t as_signed16(uint32_t value) { return static_cast<int16_t>(static_cast<ui
 int16_t homing_failure(uint16_t status) {
     switch (status) {
     case 0x8001:
-        return -324;
+        return kDrv01;
     case 0x8002:
-        return -325;
+        return kDrv02;
     case 0x801F:
-        return -344;
+        return kDrv1F;
     default:
-        return failed_call_code(18);
+        return failed_call_code(kReqHome);
     }
 }
 
 } // namespace
 
-uint16_t AxonCmdBlock::status() const {
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
+uint16_t AxonCmdBlock::status() const { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
 void AxonCmdBlock::set_status(uint16_t value) {
     bytes[0] = static_cast<uint8_t>(value);
@@ -86,9 +101,9 @@ void AxonCmdBlock::set_word(int k, uint32_t value) {
 int16_t failed_call_code(uint8_t nr) {
     for (const auto &r : kFailedCallCodes) {
         if (nr >= r.first && nr <= r.last)
-            return r.offset ? static_cast<int16_t>(-(r.offset + nr)) : r.fixed;
+            return r.base ? static_cast<int16_t>(-(r.base + nr)) : r.fixed;
     }
-    return 0;
+    return kOk;
 }
 
 int axon_ioctl(int fd, uint8_t nr, AxonCmdBlock &block) {
@@ -108,15 +123,14 @@ int16_t axon_request(uint8_t card, uint8_t nr, Outcome outcome, AxonCmdBlock &bl
             return failed_call_code(nr);
         if (status == DRV_STATUS_OK)
             return 0;
-        return axon_kernel_error_transfer(status,
-                                          outcome == Outcome::DriverStatus ? detail : 0);
+        return axon_kernel_error_transfer(status, outcome == Outcome::DriverStatus ? detail : 0);
     case Outcome::FailureStatus:
         if (!failed)
             return 0;
         // A failed call that left the status at 0 is still a failure: report
         // it like a failure with an accepted status rather than as success.
         if (status == DRV_STATUS_OK || status == 0)
-            return -105;
+            return kErrFailedAtOk;
         return axon_kernel_error_transfer(status, detail);
     case Outcome::Homing:
         if (failed)
@@ -134,8 +148,8 @@ using namespace ostrum::axon;
 
 extern "C" AXON_API int16_t axon_kernel_error_transfer(uint16_t status, uint16_t detail) {
     if (status == kStatusDetail) {
-        // -300 minus the detail, wrapped to 16 bits as the driver's callers expect.
-        return as_signed16(static_cast<uint32_t>(-300) - detail);
+        // kErrDetail minus the detail, wrapped to 16 bits as the driver's callers expect.
+        return as_signed16(static_cast<uint32_t>(kErrDetail) - detail);
     }
     if (status > 0x8000 && status <= 0x8023) {
         for (const auto &t : kStatusTable) {

@@ -10,16 +10,6 @@ namespace ostrum::axon {
 
 namespace {
 
-constexpr uint8_t kRequestHome = 18;
-constexpr uint8_t kRequestDone = 25;
-constexpr uint8_t kRequestStop = 29;
-constexpr uint8_t kRequestDriveStart = 31;
-constexpr uint8_t kRequestDriveHold = 32;
-constexpr uint8_t kRequestVelocity = 38;
-constexpr uint8_t kRequestConstant = 39;
-constexpr uint8_t kRequestChangeSpeed = 53;
-constexpr uint8_t kRequestChangePosition = 55;
-
 constexpr uint32_t kFlagConstantSpeed = 0x1000;
 constexpr uint16_t kStopModeA = 0x26;
 constexpr uint16_t kStopModeB = 0x27;
@@ -29,11 +19,15 @@ uint32_t offset_word(int16_t offset) { return static_cast<uint32_t>(static_cast<
 
 } // namespace
 
+int16_t axis_check(uint8_t card, uint16_t axis) {
+    return axon_foundation_check(card, axis, AXIS_UNUSED, AXIS_UNUSED);
+}
+
 int16_t single_axis_check(uint8_t card, uint16_t axis) {
-    const int16_t r = axon_foundation_check(card, axis, AXIS_UNUSED, AXIS_UNUSED);
+    const int16_t r = axis_check(card, axis);
     if (r != 0)
         return r;
-    return axon_axis_index_get(axis) < 0 ? -249 : 0;
+    return axon_axis_index_get(axis) < 0 ? kErrNoAxis : kOk;
 }
 
 DistanceWords distance_words(int32_t distance) {
@@ -55,8 +49,8 @@ uint32_t S_curve_manual_deceleration_point_calculate(uint32_t SV, uint32_t V, ui
     const float length = sum * time_factor;
     // A length that 32 bits cannot hold saturates rather than being undefined.
     const uint32_t whole = length >= 4294967296.0f ? UINT32_MAX
-                           : length > 0.0f          ? static_cast<uint32_t>(length)
-                                                    : 0;
+                           : length > 0.0f         ? static_cast<uint32_t>(length)
+                                                   : 0;
     return P - static_cast<uint32_t>(offset) - whole;
 }
 
@@ -79,7 +73,7 @@ int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
     b.set_word(6, d.magnitude);
     b.set_word(7, prepared ? kPreparedDirection : d.direction);
     b.set_word(8, offset_word(offset));
-    return axon_request(card, kRequestTCurve, Outcome::DriverStatus, b);
+    return axon_request(card, kReqTCurve, Outcome::DriverStatus, b);
 }
 
 int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t K, uint32_t L,
@@ -93,7 +87,7 @@ int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
     // The profile check lets L = 0 pass, but an asymmetric curve divides by L
     // for its deceleration point: refuse it like a deceleration rate out of limits.
     if (K != L && L == 0)
-        return -236;
+        return kErrDecRate;
     const DistanceWords d = distance_words(distance);
     const bool symmetric = p.K == p.L;
     AxonCmdBlock b;
@@ -108,7 +102,7 @@ int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
     b.set_word(8, symmetric ? offset_word(offset)
                             : S_curve_manual_deceleration_point_calculate(p.SV, p.V, p.L,
                                                                           d.magnitude, offset));
-    return axon_request(card, kRequestSCurve, Outcome::DriverStatus, b);
+    return axon_request(card, kReqSCurve, Outcome::DriverStatus, b);
 }
 
 } // namespace ostrum::axon
@@ -122,7 +116,7 @@ AXON_API int16_t axon_home_start(uint8_t card, uint16_t axis, uint32_t SV, uint3
     int16_t r = single_axis_check(card, axis);
     if (r != 0)
         return r;
-    if ((r = axon_api_parameter_check(kRequestHome, mode, 0, 0, 0, 0)) != 0)
+    if ((r = axon_api_parameter_check(kReqHome, mode, 0, 0, 0, 0)) != 0)
         return r;
     AxonMotionParams p{};
     p.kind = PROFILE_T_CURVE;
@@ -131,7 +125,7 @@ AXON_API int16_t axon_home_start(uint8_t card, uint16_t axis, uint32_t SV, uint3
         return r;
     uint16_t hv = 0;
     if (!axon_speed_validate(card, axis, HV, &hv))
-        return -232;
+        return kErrHomeSpeed;
     AxonCmdBlock b;
     b.set_status(STATUS_UNANSWERED);
     b.set_word(0, axis);
@@ -141,7 +135,7 @@ AXON_API int16_t axon_home_start(uint8_t card, uint16_t axis, uint32_t SV, uint3
     b.set_word(4, p.Vr);
     b.set_word(5, hv);
     b.set_word(6, mode);
-    return axon_request(card, kRequestHome, Outcome::Homing, b);
+    return axon_request(card, kReqHome, Outcome::Homing, b);
 }
 
 AXON_API int16_t axon_velocity_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V,
@@ -150,7 +144,7 @@ AXON_API int16_t axon_velocity_move(uint8_t card, uint16_t axis, uint32_t SV, ui
     if (r != 0)
         return r;
     if (direction != 0 && direction != 1)
-        return -223;
+        return kErrDirection;
     AxonMotionParams p{};
     p.kind = PROFILE_VELOCITY;
     p.SV = SV, p.V = V, p.A = A;
@@ -162,7 +156,7 @@ AXON_API int16_t axon_velocity_move(uint8_t card, uint16_t axis, uint32_t SV, ui
     b.set_word(2, p.Vr);
     b.set_word(3, p.Ar);
     b.set_word(4, direction);
-    return axon_request(card, kRequestVelocity, Outcome::DriverStatus, b);
+    return axon_request(card, kReqVelocity, Outcome::DriverStatus, b);
 }
 
 AXON_API int16_t axon_const_move(uint8_t card, uint16_t axis, uint32_t V, int32_t distance) {
@@ -171,7 +165,7 @@ AXON_API int16_t axon_const_move(uint8_t card, uint16_t axis, uint32_t V, int32_
         return r;
     uint16_t v = 0;
     if (!axon_speed_validate(card, axis, V, &v))
-        return -245;
+        return kErrDriveSpeed;
     const DistanceWords d = distance_words(distance);
     AxonCmdBlock b;
     b.set_status(STATUS_UNANSWERED);
@@ -180,7 +174,7 @@ AXON_API int16_t axon_const_move(uint8_t card, uint16_t axis, uint32_t V, int32_
     b.set_word(2, kFlagConstantSpeed);
     b.set_word(3, d.magnitude);
     b.set_word(4, d.direction);
-    return axon_request(card, kRequestConstant, Outcome::DriverStatus, b);
+    return axon_request(card, kReqConstant, Outcome::DriverStatus, b);
 }
 
 AXON_API int16_t axon_t_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t A,
@@ -195,25 +189,25 @@ AXON_API int16_t axon_s_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t 
 
 AXON_API int16_t axon_stop_move(uint8_t card, uint16_t axis, uint16_t mode) {
     if (mode != kStopModeA && mode != kStopModeB)
-        return -210;
+        return kErrStopMode;
     int16_t r = single_axis_check(card, axis);
     if (r != 0)
         return r;
     AxonCmdBlock probe;
     probe.set_word(0, axis);
-    if ((r = axon_request(card, kRequestDone, Outcome::CallResult, probe)) != 0)
+    if ((r = axon_request(card, kReqDone, Outcome::CallResult, probe)) != 0)
         return r;
     if ((probe.word(0) & 0xFF) == 1)
         return 0; // already done: nothing to stop
     AxonCmdBlock stop;
     stop.set_word(0, axis);
     stop.set_word(1, mode);
-    return axon_request(card, kRequestStop, Outcome::CallResult, stop);
+    return axon_request(card, kReqStop, Outcome::CallResult, stop);
 }
 
-static int16_t drive_mask_request(uint8_t card, uint16_t mask, uint8_t nr) {
+static int16_t drive_mask_request(uint8_t card, uint16_t mask, Request nr) {
     if (mask & ~0xFu)
-        return -248;
+        return kErrAxisBits;
     const int16_t r = axon_foundation_check(card, AXIS_UNUSED, AXIS_UNUSED, AXIS_UNUSED);
     if (r != 0)
         return r;
@@ -223,11 +217,11 @@ static int16_t drive_mask_request(uint8_t card, uint16_t mask, uint8_t nr) {
 }
 
 AXON_API int16_t axon_drv_start(uint8_t card, uint16_t mask) {
-    return drive_mask_request(card, mask, kRequestDriveStart);
+    return drive_mask_request(card, mask, kReqDriveStart);
 }
 
 AXON_API int16_t axon_drv_hold(uint8_t card, uint16_t mask) {
-    return drive_mask_request(card, mask, kRequestDriveHold);
+    return drive_mask_request(card, mask, kReqDriveHold);
 }
 
 AXON_API int16_t axon_t_change_v(uint8_t card, uint16_t axis, uint32_t V, uint32_t A, uint32_t D) {
@@ -236,18 +230,18 @@ AXON_API int16_t axon_t_change_v(uint8_t card, uint16_t axis, uint32_t V, uint32
         return r;
     uint16_t v = 0, a = 0, d = 0;
     if (!axon_speed_validate(card, axis, V, &v))
-        return -245;
+        return kErrDriveSpeed;
     // A zero acceleration or deceleration keeps the module's own and goes out as 0.
     if (A != 0 && !axon_accelration_validate(card, axis, A, &a))
-        return -233;
+        return kErrAcc;
     if (D != 0 && !axon_accelration_validate(card, axis, D, &d))
-        return -234;
+        return kErrDec;
     AxonCmdBlock b;
     b.set_word(0, axis);
     b.set_word(1, v);
     b.set_word(2, a);
     b.set_word(3, d);
-    return axon_request(card, kRequestChangeSpeed, Outcome::DriverStatus, b);
+    return axon_request(card, kReqChangeSpeed, Outcome::DriverStatus, b);
 }
 
 AXON_API int16_t axon_change_p(uint8_t card, uint16_t axis, int32_t position) {
@@ -257,7 +251,7 @@ AXON_API int16_t axon_change_p(uint8_t card, uint16_t axis, int32_t position) {
     AxonCmdBlock b;
     b.set_word(0, axis);
     b.set_word(1, static_cast<uint32_t>(position));
-    return axon_request(card, kRequestChangePosition, Outcome::DriverStatus, b);
+    return axon_request(card, kReqChangePosition, Outcome::DriverStatus, b);
 }
 
 } // extern "C"

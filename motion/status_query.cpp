@@ -7,26 +7,8 @@ namespace ostrum::axon {
 
 namespace {
 
-constexpr uint8_t kRequestOut1 = 10;
-constexpr uint8_t kRequestIn3 = 13;
-constexpr uint8_t kRequestInputs = 19;
-constexpr uint8_t kRequestErrorStatus = 20;
-constexpr uint8_t kRequestSetCommand = 21;
-constexpr uint8_t kRequestGetCommand = 22;
-constexpr uint8_t kRequestSetEncoder = 23;
-constexpr uint8_t kRequestGetEncoder = 24;
-constexpr uint8_t kRequestDone = 25;
-constexpr uint8_t kRequestSpeed = 26;
-constexpr uint8_t kRequestAcc = 27;
-constexpr uint8_t kRequestLatch = 28;
-constexpr uint8_t kRequestIntStatus = 37;
-
-int16_t axis_check(uint8_t card, uint16_t axis) {
-    return axon_foundation_check(card, axis, AXIS_UNUSED, AXIS_UNUSED);
-}
-
 // One query: w0 the axis; on success the reply is in b.
-int16_t query(uint8_t card, uint16_t axis, uint8_t nr, AxonCmdBlock &b) {
+int16_t query(uint8_t card, uint16_t axis, Request nr, AxonCmdBlock &b) {
     const int16_t r = axis_check(card, axis);
     if (r != 0)
         return r;
@@ -34,7 +16,7 @@ int16_t query(uint8_t card, uint16_t axis, uint8_t nr, AxonCmdBlock &b) {
     return axon_request(card, nr, Outcome::CallResult, b);
 }
 
-template <typename T> int16_t query_word(uint8_t card, uint16_t axis, uint8_t nr, T *out) {
+template <typename T> int16_t query_word(uint8_t card, uint16_t axis, Request nr, T *out) {
     AxonCmdBlock b;
     const int16_t r = query(card, axis, nr, b);
     if (r == 0)
@@ -42,7 +24,7 @@ template <typename T> int16_t query_word(uint8_t card, uint16_t axis, uint8_t nr
     return r;
 }
 
-int16_t set_counter(uint8_t card, uint16_t axis, uint8_t nr, int32_t value) {
+int16_t set_counter(uint8_t card, uint16_t axis, Request nr, int32_t value) {
     const int16_t r = axis_check(card, axis);
     if (r != 0)
         return r;
@@ -54,7 +36,7 @@ int16_t set_counter(uint8_t card, uint16_t axis, uint8_t nr, int32_t value) {
 
 // Speed or acceleration from its register value with the axis' multiplier.
 // AXIS_UNUSED has no multiplier: refused before anything is sent.
-int16_t query_rate(uint8_t card, uint16_t axis, uint8_t nr, double unit, uint32_t *out) {
+int16_t query_rate(uint8_t card, uint16_t axis, Request nr, double unit, uint32_t *out) {
     const int16_t r = single_axis_check(card, axis);
     if (r != 0)
         return r;
@@ -64,8 +46,8 @@ int16_t query_rate(uint8_t card, uint16_t axis, uint8_t nr, double unit, uint32_
         return q;
     const double m = AXON_INFO[card].axes[axon_axis_index_get(axis)].multiplier;
     // Both products in double precision, truncated; values from 2^31 up stay unsigned.
-    *out = to_u32_sat(nr == kRequestSpeed ? static_cast<double>(reg) * m
-                                          : (m * unit) * static_cast<double>(reg));
+    *out = to_u32_sat(nr == kReqSpeed ? static_cast<double>(reg) * m
+                                      : (m * unit) * static_cast<double>(reg));
     return 0;
 }
 
@@ -78,25 +60,25 @@ using namespace ostrum::axon;
 extern "C" {
 
 AXON_API int16_t axon_set_cmdcounter(uint8_t card, uint16_t axis, int32_t value) {
-    return set_counter(card, axis, kRequestSetCommand, value);
+    return set_counter(card, axis, kReqSetCommand, value);
 }
 
 AXON_API int16_t axon_get_cmdcounter(uint8_t card, uint16_t axis, int32_t *value) {
-    return query_word(card, axis, kRequestGetCommand, value);
+    return query_word(card, axis, kReqGetCommand, value);
 }
 
 AXON_API int16_t axon_set_enccounter(uint8_t card, uint16_t axis, int32_t value) {
-    return set_counter(card, axis, kRequestSetEncoder, value);
+    return set_counter(card, axis, kReqSetEncoder, value);
 }
 
 AXON_API int16_t axon_get_enccounter(uint8_t card, uint16_t axis, int32_t *value) {
-    return query_word(card, axis, kRequestGetEncoder, value);
+    return query_word(card, axis, kReqGetEncoder, value);
 }
 
 AXON_API int16_t axon_motion_done(uint8_t card, uint16_t axis, uint8_t *done,
                                   uint16_t *stop_status) {
     AxonCmdBlock b;
-    const int16_t r = query(card, axis, kRequestDone, b);
+    const int16_t r = query(card, axis, kReqDone, b);
     if (r == 0) {
         *done = static_cast<uint8_t>(b.word(0));
         *stop_status = static_cast<uint16_t>(b.word(1));
@@ -105,35 +87,35 @@ AXON_API int16_t axon_motion_done(uint8_t card, uint16_t axis, uint8_t *done,
 }
 
 AXON_API int16_t axon_get_speed(uint8_t card, uint16_t axis, uint32_t *speed) {
-    return query_rate(card, axis, kRequestSpeed, 1.0, speed);
+    return query_rate(card, axis, kReqSpeed, 1.0, speed);
 }
 
 AXON_API int16_t axon_get_acc(uint8_t card, uint16_t axis, uint32_t *acc) {
-    return query_rate(card, axis, kRequestAcc, 125.0, acc);
+    return query_rate(card, axis, kReqAcc, 125.0, acc);
 }
 
 AXON_API int16_t axon_get_latch(uint8_t card, uint16_t axis, int32_t *position) {
-    return query_word(card, axis, kRequestLatch, position);
+    return query_word(card, axis, kReqLatch, position);
 }
 
 AXON_API int16_t axon_get_mdi_status(uint8_t card, uint16_t axis, uint16_t *status) {
-    return query_word(card, axis, kRequestInputs, status);
+    return query_word(card, axis, kReqInputs, status);
 }
 
 AXON_API int16_t axon_get_in3(uint8_t card, uint16_t axis, uint8_t *level) {
-    return query_word(card, axis, kRequestIn3, level);
+    return query_word(card, axis, kReqIn3, level);
 }
 
 AXON_API int16_t axon_get_out1_status(uint8_t card, uint16_t axis, uint8_t *state) {
-    return query_word(card, axis, kRequestOut1, state);
+    return query_word(card, axis, kReqOut1, state);
 }
 
 AXON_API int16_t axon_get_int_status(uint8_t card, uint16_t axis, uint16_t *status) {
-    return query_word(card, axis, kRequestIntStatus, status);
+    return query_word(card, axis, kReqIntStatus, status);
 }
 
 AXON_API int16_t axon_get_error_status(uint8_t card, uint16_t axis, uint16_t *status) {
-    return query_word(card, axis, kRequestErrorStatus, status);
+    return query_word(card, axis, kReqErrorStatus, status);
 }
 
 } // extern "C"

@@ -7,7 +7,6 @@ namespace ostrum::axon {
 
 namespace {
 
-constexpr uint8_t kRequestSynch = 35;
 constexpr int16_t kPreparedOffset = 8;
 
 } // namespace
@@ -35,11 +34,10 @@ AXON_API int16_t axon_set_synch(uint8_t card, uint16_t axis, uint16_t enable, ui
     int16_t r = single_axis_check(card, axis);
     if (r != 0)
         return r;
-    if ((r = axon_api_parameter_check(kRequestSynch, enable, factors, action1, action2, option)) !=
-        0)
+    if ((r = axon_api_parameter_check(kReqSynch, enable, factors, action1, action2, option)) != 0)
         return r;
     if ((other & axis) != 0 || other > 0xF)
-        return -252;
+        return kErrSynchOthers;
     AxonCmdBlock b;
     b.set_word(0, axis);
     b.set_word(1, enable);
@@ -54,7 +52,7 @@ AXON_API int16_t axon_set_synch(uint8_t card, uint16_t axis, uint16_t enable, ui
             b.set_word(8, static_cast<uint32_t>(value2));
         }
     }
-    return axon_request(card, kRequestSynch, Outcome::DriverStatus, b);
+    return axon_request(card, kReqSynch, Outcome::DriverStatus, b);
 }
 
 AXON_API int16_t axon_synch_t_move_cfg(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V,

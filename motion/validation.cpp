@@ -4,6 +4,8 @@
 // the argument table of the mode and flag arguments.
 #include "axon_internal.h"
 
+#include <initializer_list>
+
 namespace ostrum::axon {
 
 namespace {
@@ -61,76 +63,117 @@ enum class Test : uint8_t {
 
 enum class Guard : uint8_t { None, Equal, NotEqual };
 
+constexpr int kMaxValues = 9;
+constexpr int32_t kNone = -1;
+
+// A row runs only while its condition on another argument holds.
+struct Condition {
+    Guard guard;
+    uint8_t param;
+    uint16_t value;
+};
+
+constexpr Condition kAlways{Guard::None, 0, 0};
+constexpr Condition when(uint8_t param, uint16_t value) { return {Guard::Equal, param, value}; }
+constexpr Condition unless(uint8_t param, uint16_t value) {
+    return {Guard::NotEqual, param, value};
+}
+
 struct ArgRule {
-    int32_t kind;
+    Request kind;
     uint8_t param; // 1 to 5
     Test test;
     uint8_t count;
-    uint16_t values[9];
-    int32_t at_most; // NotIn: values up to this pass as well; -1 for none
-    Guard guard;
-    uint8_t guard_param;
-    uint16_t guard_value;
+    uint16_t values[kMaxValues];
+    int32_t at_most; // NotIn: values up to this pass as well; kNone for none
+    Condition condition;
     int16_t code;
 };
 
-constexpr int32_t kNone = -1;
+constexpr ArgRule rule(Request kind, uint8_t param, Test test,
+                       std::initializer_list<uint16_t> values, int32_t at_most, Condition condition,
+                       Status code) {
+    ArgRule r{kind, param, test, static_cast<uint8_t>(values.size()), {}, at_most, condition, code};
+    int i = 0;
+    for (uint16_t v : values)
+        r.values[i++] = v;
+    return r;
+}
+
+// p<param> not one of the values (nor at most at_most): code.
+constexpr ArgRule one_of(Request kind, uint8_t param, std::initializer_list<uint16_t> values,
+                         Status code, Condition condition = kAlways, int32_t at_most = kNone) {
+    return rule(kind, param, Test::NotIn, values, at_most, condition, code);
+}
+constexpr ArgRule above(Request kind, uint8_t param, uint16_t limit, Status code) {
+    return rule(kind, param, Test::Above, {limit}, kNone, kAlways, code);
+}
+constexpr ArgRule any_bits(Request kind, uint8_t param, uint16_t mask, Status code,
+                           Condition condition = kAlways) {
+    return rule(kind, param, Test::AnyBits, {mask}, kNone, condition, code);
+}
+constexpr ArgRule all_bits(Request kind, uint8_t param, uint16_t mask, Status code) {
+    return rule(kind, param, Test::AllBits, {mask}, kNone, kAlways, code);
+}
+// p<param> equal to value: the check passes, nothing else examined.
+constexpr ArgRule stop_if(Request kind, uint8_t param, uint16_t value) {
+    return rule(kind, param, Test::StopIf, {value}, kNone, kAlways, kOk);
+}
 
 // Kinds are request numbers of the calling operations. Rows of one kind run in order.
 constexpr ArgRule kArgRules[] = {
     // axon_set_pls_cfg
-    {5, 1, Test::NotIn, 2, {0, 0x40}, kNone, Guard::None, 0, 0, -205},
-    {5, 2, Test::NotIn, 2, {0, 0x80}, kNone, Guard::None, 0, 0, -206},
-    {5, 3, Test::NotIn, 2, {0, 0x100}, kNone, Guard::Equal, 1, 0x40, -207},
+    one_of(kReqPulse, 1, {0, 0x40}, kErrPulseMode),
+    one_of(kReqPulse, 2, {0, 0x80}, kErrPulseLogic),
+    one_of(kReqPulse, 3, {0, 0x100}, kErrPulseThird, when(1, 0x40)),
     // axon_set_enc_cfg
-    {6, 1, Test::NotIn, 4, {0, 0x200, 0x400, 0x800}, kNone, Guard::None, 0, 0, -208},
+    one_of(kReqEncoder, 1, {0, 0x200, 0x400, 0x800}, kErrEncoderMode),
     // axon_set_limit
-    {7, 1, Test::NotIn, 2, {0, 0x18}, kNone, Guard::None, 0, 0, -209},
-    {7, 2, Test::NotIn, 2, {0, 4}, kNone, Guard::None, 0, 0, -210},
+    one_of(kReqLimit, 1, {0, 0x18}, kErrLimitStop),
+    one_of(kReqLimit, 2, {0, 4}, kErrStopMode),
     // axon_set_inp
-    {8, 1, Test::NotIn, 2, {0, 0x8000}, kNone, Guard::None, 0, 0, -211},
-    {8, 2, Test::NotIn, 2, {0, 0x4000}, kNone, Guard::Equal, 1, 0x8000, -212},
+    one_of(kReqInPosition, 1, {0, 0x8000}, kErrInpEnable),
+    one_of(kReqInPosition, 2, {0, 0x4000}, kErrInpLogic, when(1, 0x8000)),
     // axon_set_alarm
-    {9, 1, Test::NotIn, 2, {0, 0x2000}, kNone, Guard::None, 0, 0, -213},
-    {9, 2, Test::NotIn, 2, {0, 0x1000}, kNone, Guard::Equal, 1, 0x2000, -214},
+    one_of(kReqAlarm, 1, {0, 0x2000}, kErrAlarmEnable),
+    one_of(kReqAlarm, 2, {0, 0x1000}, kErrAlarmLogic, when(1, 0x2000)),
     // axon_set_filter
-    {14, 1, Test::NotIn, 2, {0, 1}, kNone, Guard::None, 0, 0, -218},
-    {14, 2, Test::AnyBits, 1, {0xE0FF}, kNone, Guard::Equal, 1, 1, -219},
-    {14, 3, Test::NotIn, 8, {0, 0x2000, 0x4000, 0x6000, 0x8000, 0xA000, 0xC000, 0xE000}, kNone,
-     Guard::Equal, 1, 1, -220},
+    one_of(kReqFilter, 1, {0, 1}, kErrEnable),
+    any_bits(kReqFilter, 2, 0xE0FF, kErrFilterInputs, when(1, 1)),
+    one_of(kReqFilter, 3, {0, 0x2000, 0x4000, 0x6000, 0x8000, 0xA000, 0xC000, 0xE000},
+           kErrFilterDelay, when(1, 1)),
     // axon_set_softlimit
-    {15, 1, Test::NotIn, 2, {0, 3}, kNone, Guard::None, 0, 0, -221},
-    {15, 2, Test::NotIn, 2, {0, 0x20}, kNone, Guard::Equal, 1, 3, -222},
+    one_of(kReqSoftLimit, 1, {0, 3}, kErrSoftEnable),
+    one_of(kReqSoftLimit, 2, {0, 0x20}, kErrSoftSource, when(1, 3)),
     // axon_set_home_cfg
-    {16, 1, Test::NotIn, 2, {0, 4}, kNone, Guard::None, 0, 0, -224},
-    {16, 2, Test::NotIn, 2, {0, 1}, kNone, Guard::None, 0, 0, -225},
-    {16, 3, Test::NotIn, 2, {0, 0x10}, kNone, Guard::None, 0, 0, -226},
-    {16, 4, Test::Above, 1, {0xFF}, kNone, Guard::None, 0, 0, -227},
+    one_of(kReqHomeConfig, 1, {0, 4}, kErrHomeFlag1),
+    one_of(kReqHomeConfig, 2, {0, 1}, kErrHomeFlag2),
+    one_of(kReqHomeConfig, 3, {0, 0x10}, kErrHomeFlag3),
+    above(kReqHomeConfig, 4, 0xFF, kErrHomeMode),
     // axon_home_start and the line and arc interpolations: mode 0 only
-    {18, 1, Test::NotIn, 1, {0}, kNone, Guard::None, 0, 0, -228},
-    {42, 1, Test::NotIn, 1, {0}, kNone, Guard::None, 0, 0, -228},
-    {43, 1, Test::NotIn, 1, {0}, kNone, Guard::None, 0, 0, -228},
-    {44, 1, Test::NotIn, 1, {0}, kNone, Guard::None, 0, 0, -228},
-    {45, 1, Test::NotIn, 1, {0}, kNone, Guard::None, 0, 0, -228},
-    {46, 1, Test::NotIn, 1, {0}, kNone, Guard::None, 0, 0, -228},
+    one_of(kReqHome, 1, {0}, kErrMoveMode),
+    one_of(kReqTLine2, 1, {0}, kErrMoveMode),
+    one_of(kReqTLine3, 1, {0}, kErrMoveMode),
+    one_of(kReqSLine2, 1, {0}, kErrMoveMode),
+    one_of(kReqSLine3, 1, {0}, kErrMoveMode),
+    one_of(kReqTArc2, 1, {0}, kErrMoveMode),
     // axon_set_vring
-    {33, 1, Test::NotIn, 2, {0, 0x10}, kNone, Guard::None, 0, 0, -218},
+    one_of(kReqRing, 1, {0, 0x10}, kErrEnable),
     // axon_set_synch
-    {35, 1, Test::NotIn, 2, {0, 1}, kNone, Guard::None, 0, 0, -266},
-    {35, 1, Test::StopIf, 1, {0}, kNone, Guard::None, 0, 0, 0},
-    {35, 2, Test::NotIn, 2, {0x10, 0x20}, 0xF, Guard::None, 0, 0, -267},
-    {35, 2, Test::AllBits, 1, {0x3}, kNone, Guard::None, 0, 0, -267},
-    {35, 2, Test::AllBits, 1, {0xC}, kNone, Guard::None, 0, 0, -267},
-    {35, 3, Test::NotIn, 3, {0, 0x40, 0x80}, kNone, Guard::None, 0, 0, -268},
-    {35, 4, Test::AnyBits, 1, {0x40}, kNone, Guard::NotEqual, 3, 0, -268},
-    {35, 4, Test::NotIn, 9, {0, 1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80}, kNone, Guard::None, 0, 0,
-     -268},
-    {35, 5, Test::NotIn, 2, {0, 0x20}, kNone, Guard::None, 0, 0, -260},
+    one_of(kReqSynch, 1, {0, 1}, kErrSynchEnable),
+    stop_if(kReqSynch, 1, 0),
+    one_of(kReqSynch, 2, {0x10, 0x20}, kErrSynchFactors, kAlways, 0xF),
+    all_bits(kReqSynch, 2, 0x3, kErrSynchFactors),
+    all_bits(kReqSynch, 2, 0xC, kErrSynchFactors),
+    one_of(kReqSynch, 3, {0, 0x40, 0x80}, kErrSynchAction),
+    any_bits(kReqSynch, 4, 0x40, kErrSynchAction, unless(3, 0)),
+    one_of(kReqSynch, 4, {0, 1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80}, kErrSynchAction),
+    one_of(kReqSynch, 5, {0, 0x20}, kErrSynchOption),
     // axon_set_int_factor
-    {36, 1, Test::AnyBits, 1, {0x00FF}, kNone, Guard::None, 0, 0, -270},
+    any_bits(kReqIntFactor, 1, 0x00FF, kErrIntFactor),
 };
 
-bool one_of(const ArgRule &rule, uint16_t v) {
+bool listed(const ArgRule &rule, uint16_t v) {
     if (rule.at_most != kNone && v <= rule.at_most)
         return true;
     for (uint8_t i = 0; i < rule.count; ++i) {
@@ -167,47 +210,47 @@ AXON_API int16_t axon_motion_parameter_check(uint8_t card, uint16_t axis, AxonMo
     switch (p->kind) {
     case PROFILE_VELOCITY:
         if (!axon_speed_validate(card, axis, p->SV, &sv))
-            return -244;
+            return kErrStartSpeed;
         if (!axon_speed_validate(card, axis, p->V, &v))
-            return -245;
+            return kErrDriveSpeed;
         if (!axon_accelration_validate(card, axis, p->A, &a))
-            return -233;
+            return kErrAcc;
         break;
     case PROFILE_CONSTANT:
         if (!axon_speed_validate(card, axis, p->V, &v))
-            return -245;
+            return kErrDriveSpeed;
         break;
     case PROFILE_T_CURVE:
         if (p->SV > p->V)
-            return -247;
+            return kErrSpeedOrder;
         if (!axon_speed_validate(card, axis, p->SV, &sv))
-            return -244;
+            return kErrStartSpeed;
         if (!axon_speed_validate(card, axis, p->V, &v))
-            return -245;
+            return kErrDriveSpeed;
         if (!axon_accelration_validate(card, axis, p->A, &a))
-            return -233;
+            return kErrAcc;
         if (!axon_accelration_validate(card, axis, p->D, &d))
-            return -234;
+            return kErrDec;
         if (p->A > p->D) {
             // The product wraps at 2^32 and the bound is a float, as the module
             // computes its deceleration point.
             const uint32_t product = p->A * p->V;
             const float bound = static_cast<float>(product) / 4000000.0f;
             if (!(static_cast<float>(p->D) > bound))
-                return -234;
+                return kErrDec;
         }
         break;
     case PROFILE_S_CURVE:
         if (p->SV >= p->V)
-            return -247;
+            return kErrSpeedOrder;
         if (!axon_speed_validate(card, axis, p->SV, &sv))
-            return -244;
+            return kErrStartSpeed;
         if (!axon_speed_validate(card, axis, p->V, &v))
-            return -245;
+            return kErrDriveSpeed;
         if (p->K == 0 || !axon_accelration_rate_validate(card, axis, p->K, &k))
-            return -235;
+            return kErrAccRate;
         if (p->L != 0 && !axon_accelration_rate_validate(card, axis, p->L, &l))
-            return -236;
+            return kErrDecRate;
         break;
     default:
         break;
@@ -227,15 +270,16 @@ AXON_API int16_t axon_api_parameter_check(int32_t kind, uint16_t p1, uint16_t p2
     for (const ArgRule &rule : kArgRules) {
         if (rule.kind != kind)
             continue;
-        if (rule.guard == Guard::Equal && p[rule.guard_param] != rule.guard_value)
+        const Condition &c = rule.condition;
+        if (c.guard == Guard::Equal && p[c.param] != c.value)
             continue;
-        if (rule.guard == Guard::NotEqual && p[rule.guard_param] == rule.guard_value)
+        if (c.guard == Guard::NotEqual && p[c.param] == c.value)
             continue;
         const uint16_t v = p[rule.param];
         bool fails = false;
         switch (rule.test) {
         case Test::NotIn:
-            fails = !one_of(rule, v);
+            fails = !listed(rule, v);
             break;
         case Test::Above:
             fails = v > rule.values[0];

@@ -7,15 +7,11 @@ namespace ostrum::axon {
 
 namespace {
 
-constexpr uint8_t kRequestZbusOut = 58;
-constexpr uint8_t kRequestZbusIn = 59;
-constexpr int16_t kNoZbusPort = -380;
-
 int16_t zbus_card_check(uint8_t card) {
     const int16_t r = axon_foundation_check(card, AXIS_UNUSED, AXIS_UNUSED, AXIS_UNUSED);
     if (r != 0)
         return r;
-    return AXON_INFO[card].module_type == TYPE_AXONF ? 0 : kNoZbusPort;
+    return AXON_INFO[card].module_type == TYPE_AXONF ? 0 : kErrNotSupported;
 }
 
 } // namespace
@@ -31,13 +27,13 @@ AXON_API int16_t axon_get_Zbus_DI(uint8_t card, uint16_t group, uint16_t *value,
     if (r != 0)
         return r;
     if (count != 1)
-        return -259;
+        return kErrZbusCount;
     if (group < 8 || group > 15)
-        return -257;
+        return kErrZbusInGroup;
     AxonCmdBlock b;
     b.set_word(0, group);
     b.set_word(1, count);
-    const int16_t q = axon_request(card, kRequestZbusIn, Outcome::DriverStatusNoDetail, b);
+    const int16_t q = axon_request(card, kReqZbusIn, Outcome::DriverStatusNoDetail, b);
     // A status the driver left at 0 also gives 0, but carries no input word.
     if (q == 0 && b.status() == DRV_STATUS_OK)
         *value = static_cast<uint16_t>(b.word(0));
@@ -49,11 +45,11 @@ AXON_API int16_t axon_set_Zbus_DO(uint8_t card, uint16_t group, uint16_t value) 
     if (r != 0)
         return r;
     if (group > 7)
-        return -258;
+        return kErrZbusOutGroup;
     AxonCmdBlock b;
     b.set_word(0, group);
     b.set_word(1, value);
-    return axon_request(card, kRequestZbusOut, Outcome::CallResult, b);
+    return axon_request(card, kReqZbusOut, Outcome::CallResult, b);
 }
 
 } // extern "C"
