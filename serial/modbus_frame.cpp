@@ -6,6 +6,7 @@
 
 #include <ostrum/crc16.h>
 
+#include <initializer_list>
 #include <stddef.h>
 #include <string.h>
 
@@ -26,35 +27,82 @@ constexpr Function kFunctions[] = {
     {15, Kind::WriteCoils},   {16, Kind::WriteRegisters},
 };
 
-// Extra bytes of a user-function request after its data: a constant 0, the
-// data byte just after the count, or data[k].
-constexpr int8_t Z = -1;     // 0x00
-constexpr int8_t AFTER = -2; // data[count]
+// Where an extra byte of a user-function request, after its data, comes from.
+enum class Source : uint8_t {
+    Zero,       // a constant 0
+    AfterCount, // data[count], the byte just after the data sent
+    Data,       // data[index]
+};
+
+struct Extra {
+    Source source;
+    uint8_t index; // Source::Data only
+};
+
+constexpr Extra kZero{Source::Zero, 0};
+constexpr Extra kAfterCount{Source::AfterCount, 0};
+constexpr Extra data_byte(uint8_t index) { return {Source::Data, index}; }
+
+constexpr int kMaxExtra = 8;
 
 struct SubFunction {
     uint8_t code;
     uint8_t reply_length;
     uint8_t extra_count;
-    int8_t extra[8];
+    Extra extra[kMaxExtra];
 };
 
+constexpr SubFunction sub_function(uint8_t code, uint8_t reply_length,
+                                   std::initializer_list<Extra> extra = {}) {
+    SubFunction s{code, reply_length, static_cast<uint8_t>(extra.size()), {}};
+    int k = 0;
+    for (const Extra &e : extra)
+        s.extra[k++] = e;
+    return s;
+}
+
 constexpr SubFunction kSubFunctions[] = {
-    {0, 9, 0, {}},
-    {32, 9, 0, {}},
-    {4, 9, 4, {AFTER, Z, Z, Z}},
-    {5, 13, 1, {Z}},
-    {6, 13, 8, {Z, 0, Z, Z, Z, 1, Z, Z}},
-    {7, 6, 1, {0}},
-    {8, 6, 1, {0}},
-    {33, 6, 1, {0}},
-    {37, 6, 1, {0}},
-    {38, 6, 1, {0}},
-    {39, 6, 1, {0}},
-    {41, 6, 1, {0}},
-    {34, 6, 0, {}},
-    {40, 6, 0, {}},
-    {42, 6, 0, {}},
+    sub_function(0, 9),
+    sub_function(32, 9),
+    sub_function(4, 9, {kAfterCount, kZero, kZero, kZero}),
+    sub_function(5, 13, {kZero}),
+    sub_function(6, 13, {kZero, data_byte(0), kZero, kZero, kZero, data_byte(1), kZero, kZero}),
+    sub_function(7, 6, {data_byte(0)}),
+    sub_function(8, 6, {data_byte(0)}),
+    sub_function(33, 6, {data_byte(0)}),
+    sub_function(37, 6, {data_byte(0)}),
+    sub_function(38, 6, {data_byte(0)}),
+    sub_function(39, 6, {data_byte(0)}),
+    sub_function(41, 6, {data_byte(0)}),
+    sub_function(34, 6),
+    sub_function(40, 6),
+    sub_function(42, 6),
 };
+
+// The data bytes an extra byte reads (its index plus one); 0 for none.
+unsigned data_needed(const Extra &e, uint16_t count) {
+    switch (e.source) {
+    case Source::AfterCount:
+        return count + 1u;
+    case Source::Data:
+        return e.index + 1u;
+    case Source::Zero:
+        break;
+    }
+    return 0;
+}
+
+uint8_t extra_byte(const Extra &e, const uint8_t *data, uint16_t count) {
+    switch (e.source) {
+    case Source::AfterCount:
+        return data[count];
+    case Source::Data:
+        return data[e.index];
+    case Source::Zero:
+        break;
+    }
+    return 0;
+}
 
 // Bytes of the user-function request ahead of its data: address, fc, sub-function.
 constexpr unsigned kUserHeader = 3;
@@ -102,8 +150,7 @@ com_status build_user(uint8_t netid, uint8_t sub, uint16_t count, const uint8_t 
     p.reply = s->reply_length;
     p.data_read = count;
     for (unsigned k = 0; k < s->extra_count; ++k) {
-        const int8_t e = s->extra[k];
-        const unsigned read = e == AFTER ? count + 1u : e == Z ? 0u : static_cast<unsigned>(e) + 1u;
+        const unsigned read = data_needed(s->extra[k], count);
         if (read > p.data_read)
             p.data_read = read;
     }
@@ -117,10 +164,8 @@ com_status build_user(uint8_t netid, uint8_t sub, uint16_t count, const uint8_t 
     b[2] = sub;
     memcpy(b + kUserHeader, data, count);
     uint8_t *x = b + kUserHeader + count;
-    for (unsigned k = 0; k < s->extra_count; ++k) {
-        const int8_t e = s->extra[k];
-        x[k] = e == Z ? 0 : e == AFTER ? data[count] : data[e];
-    }
+    for (unsigned k = 0; k < s->extra_count; ++k)
+        x[k] = extra_byte(s->extra[k], data, count);
     frame.length = static_cast<uint16_t>(p.length);
     frame.reply_length = static_cast<uint16_t>(p.reply);
     // The reply after its first three bytes, its two CRC bytes included.

@@ -125,10 +125,7 @@ extern "C" float GetSDKversion(void) { return 2.1f; }
 extern "C" int getSystemStatus(void) {
     uint8_t record[kStatusRecordSize] = {};
     slot_ioctl(controller_fd(), kReqSystemStatus, record);
-    const uint8_t *p = record + kStatusWordOffset;
-    const uint32_t word = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int>(word);
+    return static_cast<int>(load_le(record + kStatusWordOffset));
 }
 
 extern "C" unsigned char Read_SRAM(int address) {

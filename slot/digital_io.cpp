@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kRegOutputs = 0; // outputs: registers 0 to 3
 constexpr int kRegInputs = 1;  // inputs: registers 1 to 4
-constexpr int kRegModuleId = 0;
 constexpr unsigned kBoardTypeMax = 16;
 constexpr unsigned kBoardType16 = 16;
 
@@ -106,8 +105,7 @@ extern "C" int DI_32_BW(int slot, int bit) { return bit_in(read_inputs(slot, 32)
 extern "C" int ReadDI(int slot) {
     if (!slot_in_range(slot))
         return 0;
-    const uint32_t id = read_register_word(fd_of(slot), kRegModuleId) & 0xFFu;
-    const uint32_t rule = lookup(InvTable, id).class_code;
+    const uint32_t rule = lookup(InvTable, module_id(slot)).class_code;
     int width;
     uint32_t value;
     switch (rule & 0x0Fu) {

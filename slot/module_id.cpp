@@ -101,14 +101,11 @@ constexpr Row kInputs[] = {
 };
 
 constexpr int kBoardSlot = 1;
-constexpr int kRegModuleId = 0;
 constexpr int kRegBoardId = 0x81;
 constexpr uint32_t kMaxBoardModel = QX_NOT_INSTALLED - 1;
 
 // The IdTable entry of the module in the slot (checked by the caller).
-ModuleIdEntry module_entry(int slot) {
-    return lookup(IdTable, read_register_word(fd_of(slot), kRegModuleId) & 0xFFu);
-}
+ModuleIdEntry module_entry(int slot) { return lookup(IdTable, module_id(slot)); }
 
 int module_name(int slot, int base) {
     if (!slot_in_range(slot))
@@ -121,6 +118,8 @@ int module_name(int slot, int base) {
 }
 
 } // namespace
+
+uint32_t module_id(int slot) { return read_register_word(fd_of(slot), kRegModuleId) & 0xFFu; }
 
 extern const std::array<ModuleIdEntry, kIdTableSize> IdTable = make_table<kIdTableSize>(kModules);
 extern const std::array<ModuleIdEntry, kIdTableQxSize> IdTable_qx =
