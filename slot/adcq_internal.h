@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Internal declarations of the ADCQ driver, shared by its conversion and
+// EEPROM halves. Not installed.
+#pragma once
+
+#include "slot_internal.h"
+
+#include <stdint.h>
+
+namespace ostrum::slot {
+
+constexpr int kAdcqRegModuleId = 0; // read
+constexpr int kAdcqRegControl = 0;  // write
+constexpr int kAdcqRegStatus = 3;
+
+// Request 3 on the slot (checked by the caller): register reg = value.
+int adcq_write(int slot, int reg, uint32_t value);
+// Word 1 of request 2 on the slot (checked by the caller); 0 when it fails.
+uint32_t adcq_read(int slot, int reg);
+
+// Per slot: the shadow of the EEPROM lines in register 0, and the command
+// byte that the slot's next command sequence shifts out.
+extern uint8_t Data93C46[kSlotCount];
+extern uint8_t _OPcode[kSlotCount];
+
+} // namespace ostrum::slot
