@@ -1,0 +1,57 @@
+/* SPDX-License-Identifier: MIT */
+/* The step clock shared by ostrum-sim's device models and the steptime
+ * preload in the program: one 64-bit count of the nanoseconds that the
+ * program's sleeps skipped (and that the models' status queries added), in a
+ * small file that both processes map. Every access is one atomic operation on
+ * that word, so a thread that sleeps never holds anything another thread or
+ * the emulator waits for.
+ *
+ * Plain C, used from C (the preload) and C++ (the models' Clock). */
+#ifndef OSTRUM_SIM_STEP_CLOCK_H
+#define OSTRUM_SIM_STEP_CLOCK_H
+
+#include <fcntl.h>
+#include <stdint.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+/* The environment variable that names the clock file for the preload. */
+#define OSTRUM_STEP_CLOCK_ENV "OSTRUM_SIM_CLOCK"
+
+typedef struct {
+    uint64_t skipped_ns;
+} ostrum_step_clock;
+
+/* Maps the clock file at path, creating it (zero) when create is set.
+ * Returns null when it cannot. The open goes straight to the kernel: inside
+ * a program the preload runs below umockdev's own open(), which must not see
+ * this file. */
+static inline ostrum_step_clock *ostrum_step_clock_map(const char *path, int create) {
+    const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
+    const int fd = (int)syscall(SYS_openat, AT_FDCWD, path, flags, 0600);
+    if (fd < 0)
+        return 0;
+    void *p = MAP_FAILED;
+    if (!create || ftruncate(fd, (off_t)sizeof(ostrum_step_clock)) == 0)
+        p = mmap(0, sizeof(ostrum_step_clock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    syscall(SYS_close, fd);
+    return p == MAP_FAILED ? 0 : (ostrum_step_clock *)p;
+}
+
+static inline uint64_t ostrum_step_clock_skipped(const ostrum_step_clock *c) {
+    return __atomic_load_n(&c->skipped_ns, __ATOMIC_SEQ_CST);
+}
+
+/* Adds ns, saturating instead of wrapping: a clock that wrapped would run
+ * backwards. */
+static inline void ostrum_step_clock_advance(ostrum_step_clock *c, uint64_t ns) {
+    uint64_t old = __atomic_load_n(&c->skipped_ns, __ATOMIC_SEQ_CST);
+    uint64_t next;
+    do {
+        next = old + ns < old ? UINT64_MAX : old + ns;
+    } while (!__atomic_compare_exchange_n(&c->skipped_ns, &old, next, 1, __ATOMIC_SEQ_CST,
+                                          __ATOMIC_SEQ_CST));
+}
+
+#endif
