@@ -9,8 +9,10 @@
 #include <cstring>
 #include <exception>
 #include <spawn.h>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -49,8 +51,14 @@ void print_help(const Launcher &l) {
            "options:\n"
            "  --help\n        show this text\n"
            "  --clock wall|step\n"
-           "        wall: motion follows real time (default); step: the virtual clock\n"
-           "        advances a fixed step at each status query (repeatable output)\n"
+           "        wall: the emulated controller follows real time (default)\n"
+           "        step: virtual time, the same on every run. The program's sleeps\n"
+           "        (usleep, nanosleep, clock_nanosleep, sleep, and poll or select\n"
+           "        with no descriptors) return at once and move the clock on by\n"
+           "        their length; each status query of a motion module moves it on\n"
+           "        by 100 us; nothing else does. The program's clocks (clock_gettime,\n"
+           "        gettimeofday, time) read real time plus the time skipped.\n"
+           "        Not for statically linked programs or raw system calls\n"
            "  --bare\n        start from an empty controller: no default modules or ports\n");
     for (const auto &o : l.options) {
         printf("  %s%s%s\n", o.name.c_str(), o.argument.empty() ? "" : " ",
@@ -72,10 +80,29 @@ int usage_error(const std::string &message) {
     return kUsageError;
 }
 
-// The environment of the program: the preload first, pointed at the testbed.
-std::vector<std::string> program_environment(const std::string &root) {
+// The steptime preload, beside ostrum-sim itself (build tree and installed
+// kit alike).
+std::string steptime_preload() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        throw std::runtime_error("cannot find its own folder for the steptime preload");
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/') + 1) + OSTRUM_STEPTIME_FILE;
+    if (access(path.c_str(), R_OK) != 0)
+        throw std::runtime_error("--clock step needs the steptime preload " + path);
+    return path;
+}
+
+// The environment of the program: umockdev's preload first, pointed at the
+// testbed; under the step clock the steptime preload next, given the clock
+// file; then any the caller set.
+std::vector<std::string> program_environment(const std::string &root, const std::string &steptime,
+                                             const std::string &clock_file) {
     std::vector<std::string> env;
     std::string preload = "libumockdev-preload.so.0";
+    if (!steptime.empty())
+        preload += ":" + steptime;
     std::string asan = "verify_asan_link_order=0";
     for (char **e = environ; *e; ++e) {
         const std::string var = *e;
@@ -83,19 +110,29 @@ std::vector<std::string> program_environment(const std::string &root) {
             preload += ":" + var.substr(11);
         } else if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
             asan = var.substr(13) + ":" + asan;
-        } else if (var.rfind("UMOCKDEV_DIR=", 0) != 0) {
+        } else if (var.rfind("UMOCKDEV_DIR=", 0) != 0 &&
+                   var.rfind(OSTRUM_STEP_CLOCK_ENV "=", 0) != 0) {
             env.push_back(var);
         }
     }
     env.push_back("LD_PRELOAD=" + preload);
     env.push_back("UMOCKDEV_DIR=" + root);
+    if (!clock_file.empty())
+        env.push_back(OSTRUM_STEP_CLOCK_ENV "=" + clock_file);
     // A program built with AddressSanitizer would refuse the preload ahead of it.
     env.push_back("ASAN_OPTIONS=" + asan);
     return env;
 }
 
 int run(Launcher &l, char **argv) {
-    std::vector<std::string> env = program_environment(l.controller.testbed.root());
+    std::string steptime, clock_file;
+    if (l.controller.clock.mode() == Clock::Mode::Step) {
+        steptime = steptime_preload();
+        clock_file = l.controller.testbed.root() + "/steptime-clock";
+        l.controller.clock.share(clock_file);
+    }
+    std::vector<std::string> env =
+        program_environment(l.controller.testbed.root(), steptime, clock_file);
     std::vector<char *> envp;
     for (auto &e : env)
         envp.push_back(e.data());

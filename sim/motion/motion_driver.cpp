@@ -125,10 +125,8 @@ IoctlResult MotionDriver::handle(int card, IoctlCall &call) {
     memcpy(block.bytes.data(), data, kMotionBlockSize);
 
     std::lock_guard<std::mutex> lock(mutex_);
-    if (is_status_query(nr)) {
-        for (int i = 0; i < kQueryTicks; ++i)
-            clock_.tick();
-    }
+    if (is_status_query(nr))
+        clock_.advance_us(kQueryUs);
     advance(card);
     MotionRequestRecord record{card, nr, block, block, 0};
     IoctlResult result;

@@ -142,10 +142,11 @@ class MotionDriver {
     // Request numbers the model answers, each with its handler.
     static const std::map<uint8_t, MotionRequestHandler> &handlers();
     // The requests that read the module's state. In step mode each of them
-    // advances the clock kQueryTicks steps first: the five queries of a
-    // sample's poll pass then span the 100 ms that the sample sleeps.
+    // moves the clock on by kQueryUs first, about what one request costs in
+    // real time here, so a poll loop without sleeps still sees its move end
+    // and runs at about the pace it has on the wall clock.
     static bool is_status_query(uint8_t nr);
-    static constexpr int kQueryTicks = 2;
+    static constexpr uint64_t kQueryUs = 100;
 
     // Brings the card's axes to the clock's time (the handlers do it first).
     void advance(int card);

@@ -12,6 +12,8 @@ namespace {
 // Card 0 an AXONF and card 1 an axon, range 100000 (M = 80) on every axis.
 class MotionModel : public MotionTest {
   protected:
+    static constexpr uint64_t kPassUs = 20000;
+
     void SetUp() override {
         ctl.clock.set_mode(sim::Clock::Mode::Step);
         place(0, TYPE_AXONF);
@@ -28,7 +30,10 @@ class MotionModel : public MotionTest {
         uint8_t done;
         uint16_t stop;
     };
+    // One pass of a program's poll loop: 20 ms asleep (what the steptime
+    // preload does for a program), then the done query.
     Done done(uint16_t ax = AXIS_X) {
+        ctl.clock.advance_us(kPassUs);
         Done d{0xFF, 0xFFFF};
         EXPECT_EQ(axon_motion_done(0, ax, &d.done, &d.stop), 0);
         return d;
@@ -61,7 +66,7 @@ TEST_F(MotionModel, ConstantMoveCoversItsDistanceAtItsSpeed) {
     uint32_t speed = 0;
     ASSERT_EQ(axon_get_speed(0, AXIS_X, &speed), 0);
     EXPECT_EQ(speed, 40000u);
-    // 100000 pulses at 40000 per second take 2.5 s: 125 queries of 20 ms.
+    // 100000 pulses at 40000 per second take 2.5 s: 125 passes of 20 ms.
     const int polls = poll();
     EXPECT_GE(polls, 120);
     EXPECT_LE(polls, 124);
@@ -97,7 +102,8 @@ TEST_F(MotionModel, VelocityMoveRunsUntilStopped) {
     EXPECT_LT(at, -300000); // 10 s of travel toward minus
     ASSERT_EQ(axon_stop_move(0, AXIS_Z, 0x27), 0);
     EXPECT_EQ(done(AXIS_Z).done, 1);
-    EXPECT_EQ(command(AXIS_Z), at - 800); // the probe's 20 ms at 40000/s, then stopped
+    // The stop's status probe: one query, 100 us at 40000/s, then stopped.
+    EXPECT_EQ(command(AXIS_Z), at - 4);
     // A decelerating stop takes its time.
     ASSERT_EQ(axon_velocity_move(0, AXIS_Z, 5000, 40000, 200000, 1), 0);
     poll(AXIS_Z, 50);
