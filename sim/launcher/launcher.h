@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controller.h"
+#include "core/fields.h"
 
 #include <functional>
 #include <set>
@@ -42,12 +43,5 @@ void add_motion_options(Launcher &launcher);
 void add_slot_options(Launcher &launcher);
 void add_serial_options(Launcher &launcher);
 void add_modbus_options(Launcher &launcher);
-
-// Number parsing shared by the option handlers: decimal or 0x-hexadecimal,
-// the whole text, within [lo, hi].
-bool parse_number(const std::string &text, unsigned long lo, unsigned long hi,
-                  unsigned long &out);
-// The fields of an option value between separators ("a,,b" gives three; "" one).
-std::vector<std::string> split_fields(const std::string &text, char sep);
 
 } // namespace ostrum::sim

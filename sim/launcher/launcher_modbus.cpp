@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the Modbus RTU slaves on the serial ports.
+#include "core/fault_list.h"
 #include "launcher/launcher.h"
 #include "serial/modbus_slave.h"
 
@@ -98,54 +99,37 @@ std::string add_data(ModbusScenario &s, const std::string &value) {
     return "";
 }
 
-// COM,FC,ADDR,ACTION[,TIMES]; FC and ADDR may be * for any.
+const FaultGrammar kModbusFaults{
+    "--modbus-fault",
+    {"com", 1, 50, {}, false},
+    {"fc", 0, 255},
+    FaultField{"addr", 0, 0xFFFF},
+    {
+        {"exception", static_cast<int>(ModbusAction::Exception), {{0, 255}}},
+        {"silent", static_cast<int>(ModbusAction::NoReply), {}},
+        {"slave", static_cast<int>(ModbusAction::OtherSlave), {{0, 255}}},
+        {"crc", static_cast<int>(ModbusAction::BadCrc), {}},
+        {"echo", static_cast<int>(ModbusAction::WrongEcho), {}},
+        {"cut", static_cast<int>(ModbusAction::Truncate), {{0, 255}}},
+    },
+    "",
+};
+
 std::string add_fault(ModbusScenario &s, const std::string &value) {
-    const auto parts = split_fields(value, ',');
-    if (parts.size() != 4 && parts.size() != 5)
-        return "--modbus-fault needs COM,FC,ADDR,ACTION[,TIMES]: '" + value + "'";
+    ParsedFault parsed;
+    if (auto e = parse_fault(kModbusFaults, value, parsed); !e.empty())
+        return e;
     std::string error;
-    SlaveSetup *setup = setup_of(s, parts[0], "--modbus-fault", error);
+    SlaveSetup *setup = setup_of(s, std::to_string(parsed.scope.unit), "--modbus-fault", error);
     if (!setup)
         return error;
     ModbusFault fault;
-    unsigned long n = 0;
-    if (parts[1] != "*") {
-        if (!parse_number(parts[1], 0, 255, n))
-            return "--modbus-fault: bad function code '" + parts[1] + "'";
-        fault.fc = static_cast<int>(n);
-    }
-    if (parts[2] != "*") {
-        if (!parse_number(parts[2], 0, 0xFFFF, n))
-            return "--modbus-fault: bad address '" + parts[2] + "'";
-        fault.addr = static_cast<int>(n);
-    }
-    const auto action = split_fields(parts[3], ':');
-    const struct {
-        const char *name;
-        ModbusAction action;
-        bool takes_value;
-    } kActions[] = {
-        {"exception", ModbusAction::Exception, true}, {"silent", ModbusAction::NoReply, false},
-        {"slave", ModbusAction::OtherSlave, true},    {"crc", ModbusAction::BadCrc, false},
-        {"echo", ModbusAction::WrongEcho, false},     {"cut", ModbusAction::Truncate, true},
-    };
-    bool known = false;
-    for (const auto &a : kActions) {
-        if (action[0] != a.name || action.size() != (a.takes_value ? 2u : 1u))
-            continue;
-        if (a.takes_value && !parse_number(action[1], 0, 255, n))
-            return "--modbus-fault: bad value in '" + parts[3] + "'";
-        fault.action = a.action;
-        fault.value = a.takes_value ? static_cast<uint8_t>(n) : 0;
-        known = true;
-    }
-    if (!known)
-        return "--modbus-fault: unknown action '" + parts[3] + "'";
-    if (parts.size() == 5) {
-        if (!parse_number(parts[4], 1, 1000000, n))
-            return "--modbus-fault: bad TIMES '" + parts[4] + "'";
-        fault.times = static_cast<int>(n);
-    }
+    fault.fc = static_cast<int>(parsed.scope.request);
+    fault.addr = static_cast<int>(parsed.scope.reg);
+    fault.action = static_cast<ModbusAction>(parsed.action.code);
+    fault.value = parsed.action.args.empty() ? 0 : static_cast<uint8_t>(parsed.action.args[0]);
+    fault.after = static_cast<int>(parsed.count.after);
+    fault.times = static_cast<int>(parsed.count.times);
     setup->faults.push_back(fault);
     return "";
 }
@@ -170,11 +154,11 @@ void add_modbus_options(Launcher &l) {
                          "fill the slave's TABLE (coil, input, holding or inreg) from ADDR on",
                          [scenario](const std::string &v) { return add_data(*scenario, v); }});
     l.options.push_back(
-        {"--modbus-fault", "COM,FC,ADDR,ACTION[,TIMES]",
+        {"--modbus-fault", "COM,FC[,ADDR],ACTION[,after=N][,times=N]",
          "make the slave misbehave on requests with function code FC at address ADDR (* for\n"
-         "any; fc 70: ADDR is the sub-function), every time or the first TIMES: exception:N\n"
-         "(exception code N), silent (no reply), slave:N (reply from address N), crc (wrong\n"
-         "CRC), echo (reply with another address), cut:N (only N reply bytes)",
+         "any; fc 70: ADDR is the sub-function): exception:N (exception code N), silent (no\n"
+         "reply), slave:N (reply from address N), crc (wrong CRC), echo (the reply echoes\n"
+         "an address off by one), cut:N (only N reply bytes)",
          [scenario](const std::string &v) { return add_fault(*scenario, v); }});
     l.finishers.push_back([scenario, &l] {
         SerialPorts &ports = l.controller.serial;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the motion driver model.
+#include "core/fault_list.h"
 #include "launcher/launcher.h"
 
 namespace ostrum::sim {
@@ -51,40 +52,44 @@ std::string place_module(MotionDriver &driver, const std::string &value) {
     return "";
 }
 
-// CARD,NR,ACTION[,AFTER[,TIMES]] with ACTION fail | status:S[:D] |
-// fail-status:S[:D] | unanswered
+enum MotionFaultAction { kFail, kUnanswered, kStatus, kFailStatus };
+
+const FaultGrammar kMotionFaults{
+    "--motion-fault",
+    {"card", 0, 7},
+    {"nr", 0, 255},
+    std::nullopt,
+    {
+        {"fail", kFail, {}},
+        {"unanswered", kUnanswered, {}},
+        {"status", kStatus, {{0, 0xFFFF}, {0, 0xFFFFFFFF}}, 1},
+        {"fail-status", kFailStatus, {{0, 0xFFFF}, {0, 0xFFFFFFFF}}, 1},
+    },
+    "",
+};
+
 std::string add_fault(MotionDriver &driver, const std::string &value) {
-    const auto parts = split_fields(value, ',');
-    unsigned long card = 0, nr = 0, after = 0, times = 0;
-    if (parts.size() < 3 || parts.size() > 5 || !parse_number(parts[1], 0, 255, nr) ||
-        !(parts[0] == "*" || parse_number(parts[0], 0, 7, card)))
-        return "--motion-fault needs CARD,NR,ACTION[,AFTER[,TIMES]]: '" + value + "'";
-    if ((parts.size() >= 4 && !parse_number(parts[3], 0, 1000000, after)) ||
-        (parts.size() == 5 && !parse_number(parts[4], 1, 1000000, times)))
-        return "--motion-fault: bad AFTER or TIMES in '" + value + "'";
+    ParsedFault parsed;
+    if (auto e = parse_fault(kMotionFaults, value, parsed); !e.empty())
+        return e;
     MotionFault fault;
-    fault.after = static_cast<int>(after);
-    if (parts.size() == 5)
-        fault.times = static_cast<int>(times);
-    fault.card = parts[0] == "*" ? -1 : static_cast<int>(card);
-    fault.nr = static_cast<uint8_t>(nr);
-    const auto action = split_fields(parts[2], ':');
-    if (action[0] == "fail" && action.size() == 1) {
+    fault.card = static_cast<int>(parsed.scope.unit);
+    fault.nr = static_cast<uint8_t>(parsed.scope.request);
+    fault.after = static_cast<int>(parsed.count.after);
+    fault.times = static_cast<int>(parsed.count.times);
+    const auto &args = parsed.action.args;
+    switch (parsed.action.code) {
+    case kFail:
         fault.fail_call = true;
-    } else if (action[0] == "unanswered" && action.size() == 1) {
+        break;
+    case kUnanswered:
         fault.unanswered = true;
-    } else if ((action[0] == "status" || action[0] == "fail-status") &&
-               (action.size() == 2 || action.size() == 3)) {
-        unsigned long status = 0, detail = 0;
-        if (!parse_number(action[1], 0, 0xFFFF, status) ||
-            (action.size() == 3 && !parse_number(action[2], 0, 0xFFFFFFFFUL, detail)))
-            return "--motion-fault: bad status in '" + parts[2] + "'";
-        fault.fail_call = action[0] == "fail-status";
-        fault.status = static_cast<uint16_t>(status);
-        if (action.size() == 3)
-            fault.w0 = static_cast<uint32_t>(detail);
-    } else {
-        return "--motion-fault: unknown action '" + parts[2] + "'";
+        break;
+    default:
+        fault.fail_call = parsed.action.code == kFailStatus;
+        fault.status = static_cast<uint16_t>(args[0]);
+        if (args.size() == 2)
+            fault.w0 = static_cast<uint32_t>(args[1]);
     }
     driver.add_fault(fault);
     return "";
@@ -154,11 +159,10 @@ void add_motion_options(Launcher &l) {
              return place_module(driver, v);
          }});
     l.options.push_back(
-        {"--motion-fault", "CARD,NR,ACTION[,AFTER[,TIMES]]",
+        {"--motion-fault", "CARD,NR,ACTION[,after=N][,times=N]",
          "script the answer to motion request NR on CARD (* for any card): fail (the\n"
          "call fails), status:S[:D] (answer status S, detail D in w0), fail-status:S[:D]\n"
-         "(both), unanswered (the block is left as sent); AFTER requests of that number\n"
-         "are answered normally first, then TIMES of them get the fault (default: all)",
+         "(both), unanswered (the block is left as sent)",
          [&driver](const std::string &v) { return add_fault(driver, v); }});
     l.options.push_back(
         {"--motion-signals", "CARD,AXIS,SIGNALS[,IN3]",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the serial ports: which ports exist, which pairs are
 // wired, which ports an rmx module serves, and the faults of those modules.
+#include "core/fault_list.h"
 #include "launcher/launcher.h"
 #include "serial/serial_rmx.h"
 
@@ -25,12 +26,19 @@ struct RmxPlacement {
     RmxConfig config;
 };
 
+struct RmxFaultEntry {
+    std::string path; // empty: every module
+    RmxFault fault;
+    FaultScope scope;
+    FaultCount count;
+};
+
 struct SerialScenario {
     bool wiring_given = false;
     std::vector<std::pair<std::string, std::string>> wiring;
     std::set<std::string> missing;
     std::vector<RmxPlacement> modules;
-    RmxFaults faults;
+    std::vector<RmxFaultEntry> faults;
 
     // Ports that an option has already given a use.
     bool in_use(const std::string &path) const {
@@ -111,19 +119,53 @@ std::string add_module(SerialScenario &s, const std::string &value) {
     return "";
 }
 
-std::string add_fault(SerialScenario &s, const std::string &value) {
-    unsigned long n = 0;
-    if (value == "silent") {
-        s.faults.silent = true;
-    } else if (value == "badsum") {
-        s.faults.bad_checksum = true;
-    } else if (value.rfind("delay=", 0) == 0 && parse_number(value.substr(6), 0, 60000, n)) {
-        s.faults.delay = std::chrono::milliseconds(n);
-    } else if (value.rfind("cut=", 0) == 0 && parse_number(value.substr(4), 0, 255, n)) {
-        s.faults.cut = static_cast<int>(n);
-    } else {
-        return "--rmx-fault: unknown fault '" + value + "' (silent, delay=MS, badsum, cut=N)";
+// The unit of an rmx fault is its module's port, by COM number.
+bool port_unit(const std::string &name, int64_t &com) {
+    const std::string path = SerialPorts::port_path(name);
+    for (int n = 1; !path.empty(); ++n) {
+        if (SerialPorts::com_path(n) == path) {
+            com = n;
+            return true;
+        }
     }
+    return false;
+}
+
+const FaultGrammar kRmxFaults{
+    "--rmx-fault",
+    {"port", port_unit},
+    {"command",
+     1,
+     0,
+     {{"$M", rmxcmd::kName},
+      {"$F", rmxcmd::kFirmware},
+      {"$2", rmxcmd::kConfig},
+      {"$6", rmxcmd::kOutputs},
+      {"#", rmxcmd::kSetOutputs},
+      {"other", rmxcmd::kOther}}},
+    std::nullopt,
+    {
+        {"silent", static_cast<int>(RmxFault::Kind::Silent), {}},
+        {"delay", static_cast<int>(RmxFault::Kind::Delay), {{0, 60000}}},
+        {"badsum", static_cast<int>(RmxFault::Kind::BadChecksum), {}},
+        {"cut", static_cast<int>(RmxFault::Kind::Cut), {{0, 255}}},
+    },
+    "",
+};
+
+std::string add_fault(SerialScenario &s, const std::string &value) {
+    ParsedFault parsed;
+    if (auto e = parse_fault(kRmxFaults, value, parsed); !e.empty())
+        return e;
+    RmxFaultEntry entry;
+    if (parsed.scope.unit != kAnyField)
+        entry.path = SerialPorts::com_path(static_cast<int>(parsed.scope.unit));
+    entry.fault.kind = static_cast<RmxFault::Kind>(parsed.action.code);
+    entry.fault.value =
+        parsed.action.args.empty() ? 0 : static_cast<uint32_t>(parsed.action.args[0]);
+    entry.scope = parsed.scope;
+    entry.count = parsed.count;
+    s.faults.push_back(entry);
     return "";
 }
 
@@ -148,9 +190,11 @@ void add_serial_options(Launcher &l) {
          "is not wired",
          [scenario](const std::string &v) { return add_module(*scenario, v); }});
     l.options.push_back(
-        {"--rmx-fault", "silent|delay=MS|badsum|cut=N",
-         "script the answers of the rmx modules: none at all, MS milliseconds late, a\n"
-         "wrong checksum, only the first N characters (repeatable, combined)",
+        {"--rmx-fault", "PORT,COMMAND,ACTION[,after=N][,times=N]",
+         "script the answers of the rmx module on PORT (* for every one) to COMMAND ($M,\n"
+         "$F, $2, $6, # or other; * for any): silent (no answer), delay:MS (MS\n"
+         "milliseconds late), badsum (a wrong checksum), cut:N (only the first N\n"
+         "characters)",
          [scenario](const std::string &v) { return add_fault(*scenario, v); }});
     l.finishers.push_back([scenario, &ports, &l] {
         SerialScenario &s = *scenario;
@@ -183,8 +227,20 @@ void add_serial_options(Launcher &l) {
                 ports.block_port(p);
         for (const auto &[a, b] : wiring)
             ports.wire(a, b);
-        for (const auto &m : s.modules)
-            ports.attach(m.path, std::make_shared<RmxModule>(m.config, s.faults));
+        for (const auto &f : s.faults) {
+            const bool served =
+                std::any_of(s.modules.begin(), s.modules.end(),
+                            [&](const RmxPlacement &m) { return m.path == f.path; });
+            if (!f.path.empty() && !served)
+                throw OptionConflict("--rmx-fault: no rmx module on " + f.path);
+        }
+        for (const auto &m : s.modules) {
+            auto module = std::make_shared<RmxModule>(m.config);
+            for (const auto &f : s.faults)
+                if (f.path.empty() || f.path == m.path)
+                    module->add_fault(f.fault, f.scope, f.count);
+            ports.attach(m.path, module);
+        }
     });
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the slot driver model.
+#include "core/fault_list.h"
 #include "launcher/launcher.h"
 #include "slot/controller_device.h"
 #include "slot/digital_modules.h"
@@ -116,15 +117,17 @@ bool parse_node(const std::string &text, int &node) {
     return true;
 }
 
-// NODE,NR with NODE a slot, sys or * (any).
+const FaultGrammar kSlotFaults{
+    "--slot-fault",    {"slot", 0, 8, {{"sys", kSystemDevice}}},
+    {"nr", 0, 40},     FaultField{"reg", 0, 0xFFFFFFFF},
+    {{"fail", 0, {}}}, "fail",
+};
+
 std::string add_fault(SlotDriver &driver, const std::string &value) {
-    const auto comma = value.find(',');
-    unsigned long nr = 0;
-    int node = -1;
-    if (comma == std::string::npos || !parse_number(value.substr(comma + 1), 0, 40, nr) ||
-        !(value.substr(0, comma) == "*" || parse_node(value.substr(0, comma), node)))
-        return "--slot-fault needs SLOT,NR with SLOT 0 to 8, sys or *: '" + value + "'";
-    driver.fail_request(node, static_cast<uint8_t>(nr));
+    ParsedFault parsed;
+    if (auto e = parse_fault(kSlotFaults, value, parsed); !e.empty())
+        return e;
+    driver.add_fault(parsed.scope, parsed.count);
     return "";
 }
 
@@ -156,8 +159,9 @@ void add_slot_options(Launcher &l) {
                              driver.omit_node(node);
                              return std::string();
                          }});
-    l.options.push_back({"--slot-fault", "SLOT,NR",
-                         "make every slot request NR on SLOT (0-8, sys, or * for any) fail",
+    l.options.push_back({"--slot-fault", "SLOT,NR[,REG][,fail][,after=N][,times=N]",
+                         "make slot request NR on SLOT (0-8, sys, or * for any) fail; REG: only\n"
+                         "for that register or address (word 6 of the request)",
                          [&driver](const std::string &v) { return add_fault(driver, v); }});
     l.finishers.push_back([scenario, &driver, &l] {
         if (!scenario->placed && !l.bare) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim: runs a program against the emulated controller.
 //   ostrum-sim [options] -- PROGRAM [ARGS...]
+#include "core/fault_list.h"
 #include "launcher/launcher.h"
 
 #include <cerrno>
@@ -18,28 +19,6 @@
 extern char **environ;
 
 namespace ostrum::sim {
-
-bool parse_number(const std::string &text, unsigned long lo, unsigned long hi,
-                  unsigned long &out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    const unsigned long v = strtoul(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
-
-std::vector<std::string> split_fields(const std::string &text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t end; (end = text.find(sep, start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
-    out.push_back(text.substr(start));
-    return out;
-}
 
 namespace {
 
@@ -73,6 +52,7 @@ void print_help(const Launcher &l) {
             start = nl + 1;
         }
     }
+    printf("\nfault lists:\n%s\n", kFaultGrammarHelp);
 }
 
 int usage_error(const std::string &message) {

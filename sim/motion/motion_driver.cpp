@@ -71,7 +71,7 @@ void MotionDriver::make_proc_unreadable() { testbed_.make_unopenable("/proc/axon
 
 void MotionDriver::add_fault(const MotionFault &fault) {
     std::lock_guard<std::mutex> lock(mutex_);
-    faults_.push_back(fault);
+    faults_.add({fault.card, fault.nr}, fault, {fault.after, fault.times});
 }
 
 void MotionDriver::clear_faults() {
@@ -90,25 +90,17 @@ void MotionDriver::clear_log() {
 }
 
 bool MotionDriver::apply_fault(int card, uint8_t nr, DriverBlock &block, IoctlResult &result) {
-    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->nr != nr || (it->card != -1 && it->card != card))
-            continue;
-        if (it->after > 0) {
-            --it->after;
-            return false;
-        }
-        if (!it->unanswered) {
-            if (it->status)
-                block.set_status(*it->status);
-            if (it->w0)
-                block.set_w(0, *it->w0);
-        }
-        result = it->fail_call ? IoctlResult{-1, EIO} : IoctlResult{0, 0};
-        if (it->times > 0 && --it->times == 0)
-            faults_.erase(it);
-        return true;
+    const MotionFault *fault = faults_.take(card, nr);
+    if (!fault)
+        return false;
+    if (!fault->unanswered) {
+        if (fault->status)
+            block.set_status(*fault->status);
+        if (fault->w0)
+            block.set_w(0, *fault->w0);
     }
-    return false;
+    result = fault->fail_call ? IoctlResult{-1, EIO} : IoctlResult{0, 0};
+    return true;
 }
 
 void MotionDriver::advance(int card) { module::advance(cards_.at(card), clock_.now_us()); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/fault_list.h"
 #include "core/testbed.h"
 
 #include <array>
@@ -97,7 +98,8 @@ struct MotionRequestRecord {
     int result;          // the ioctl's result
 };
 
-// A scripted answer to a request number, in place of the model's own.
+// A scripted answer to a request number, in place of the model's own. card,
+// nr, after and times are those of the fault list (core/fault_list.h).
 struct MotionFault {
     int card = -1; // -1: any card
     uint8_t nr = 0;
@@ -160,7 +162,7 @@ class MotionDriver {
     std::array<MotionCardModel, kMotionCards> cards_{};
     mutable std::mutex mutex_;
     std::vector<MotionRequestRecord> log_;
-    std::vector<MotionFault> faults_;
+    FaultList<MotionFault> faults_;
 };
 
 } // namespace ostrum::sim

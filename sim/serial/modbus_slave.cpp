@@ -132,7 +132,7 @@ void ModbusSlave::set_user_reply(uint8_t sub, std::vector<uint8_t> payload) {
 
 void ModbusSlave::add_fault(const ModbusFault &fault) {
     std::lock_guard<std::mutex> lock(mutex_);
-    faults_.push_back(fault);
+    faults_.add({kAnyField, fault.fc, fault.addr}, fault, {fault.after, fault.times});
 }
 
 void ModbusSlave::clear_faults() {
@@ -202,15 +202,7 @@ void ModbusSlave::handle(const std::vector<uint8_t> &frame) {
         return;
     const uint8_t fc = frame[1];
     const int addr = fc == kUserFunction ? frame[2] : (frame[2] << 8 | frame[3]);
-    const ModbusFault *fault = nullptr;
-    for (auto &f : faults_) {
-        if ((f.fc < 0 || f.fc == fc) && (f.addr < 0 || f.addr == addr) && f.times != 0) {
-            if (f.times > 0)
-                --f.times;
-            fault = &f;
-            break;
-        }
-    }
+    const ModbusFault *fault = faults_.take(address_, fc, addr);
     if (fault && fault->action == ModbusAction::NoReply)
         return;
     if (frame[0] == 0) {

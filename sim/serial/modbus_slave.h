@@ -5,6 +5,8 @@
 // scripted faults make the slave misbehave as a broken or foreign device would.
 #pragma once
 
+#include "core/fault_list.h"
+
 #include <modbus.h>
 
 #include <condition_variable>
@@ -25,12 +27,14 @@ enum class ModbusAction {
     Truncate,   // only the first `value` bytes of the reply go out
 };
 
+// fc, addr, after and times are those of the fault list (core/fault_list.h).
 struct ModbusFault {
     int fc = -1;   // function code it applies to; -1 any
     int addr = -1; // register or coil address (fc 70: sub-function); -1 any
     ModbusAction action = ModbusAction::NoReply;
     uint8_t value = 0;
     int times = -1; // requests it applies to; -1 every one
+    int after = 0;  // matching requests answered normally first
 };
 
 enum class ModbusTable { Coils, DiscreteInputs, HoldingRegisters, InputRegisters };
@@ -83,7 +87,7 @@ class ModbusSlave {
     mutable std::mutex mutex_;
     mutable std::condition_variable logged_;
     std::map<uint8_t, std::vector<uint8_t>> user_replies_;
-    std::vector<ModbusFault> faults_;
+    FaultList<ModbusFault> faults_;
     std::vector<std::vector<uint8_t>> log_;
     std::thread thread_;
 };

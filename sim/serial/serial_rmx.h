@@ -5,6 +5,7 @@
 // answer short.
 #pragma once
 
+#include "core/fault_list.h"
 #include "serial/serial_ports.h"
 
 #include <chrono>
@@ -22,16 +23,36 @@ struct RmxConfig {
     std::string firmware = "A1.06";
 };
 
-struct RmxFaults {
-    bool silent = false;               // no answer at all
-    std::chrono::milliseconds delay{}; // the answer comes this much later
-    bool bad_checksum = false;         // the answer's checksum digits are wrong
-    int cut = -1;                      // only the first cut characters are sent
+// The commands of the module, as a fault list's REQUEST names them; any
+// other command (answered "?AA") is kOther.
+namespace rmxcmd {
+constexpr int kOther = 0;
+constexpr int kName = 1;       // "$AAM"
+constexpr int kFirmware = 2;   // "$AAF"
+constexpr int kConfig = 3;     // "$AA2"
+constexpr int kOutputs = 4;    // "$AA6"
+constexpr int kSetOutputs = 5; // "#AA00DD"
+} // namespace rmxcmd
+
+// What a scripted fault does to an answer.
+struct RmxFault {
+    enum class Kind {
+        Silent,      // no answer at all
+        Delay,       // the answer comes `value` milliseconds later
+        BadChecksum, // the answer's checksum digits are wrong
+        Cut,         // only the first `value` characters are sent
+    };
+    Kind kind = Kind::Silent;
+    uint32_t value = 0;
 };
 
 class RmxModule : public PortResponder {
   public:
-    explicit RmxModule(RmxConfig config, RmxFaults faults = {});
+    explicit RmxModule(RmxConfig config);
+    // A fault for the commands in scope (its unit is not looked at: the
+    // faults of a module are its own).
+    void add_fault(const RmxFault &fault, const FaultScope &scope = {},
+                   const FaultCount &count = {});
     std::vector<PortOutput> receive(const std::string &bytes) override;
 
     // The answer to one command line (its CR removed), framed as sent before
@@ -43,10 +64,12 @@ class RmxModule : public PortResponder {
     static std::string checksum_of(const std::string &text);
 
   private:
-    std::string reply_to(const std::string &command);
+    // As answer(), and which command it was (rmxcmd).
+    std::string answer(const std::string &line, int &request);
+    std::string reply_to(const std::string &command, int &request);
 
     RmxConfig config_;
-    RmxFaults faults_;
+    FaultList<RmxFault> faults_;
     mutable std::mutex mutex_;
     std::string line_;
     std::vector<std::string> commands_;

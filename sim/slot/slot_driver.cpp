@@ -77,7 +77,12 @@ void SlotDriver::install() {
 
 void SlotDriver::fail_request(int slot, uint8_t nr, int times, int64_t reg) {
     std::lock_guard<std::mutex> lock(mutex_);
-    faults_.push_back({slot, nr, times, reg});
+    faults_.add({slot, nr, reg}, Failure{}, {0, times});
+}
+
+void SlotDriver::add_fault(const FaultScope &scope, const FaultCount &count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.add(scope, Failure{}, count);
 }
 
 void SlotDriver::clear_faults() {
@@ -96,15 +101,7 @@ void SlotDriver::clear_log() {
 }
 
 bool SlotDriver::take_fault(int slot, uint8_t nr, uint32_t reg) {
-    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->nr != nr || (it->slot != -1 && it->slot != slot) || it->times == 0 ||
-            (it->reg != -1 && it->reg != reg))
-            continue;
-        if (it->times > 0 && --it->times == 0)
-            faults_.erase(it);
-        return true;
-    }
-    return false;
+    return faults_.take(slot, nr, reg) != nullptr;
 }
 
 IoctlResult SlotDriver::handle(int slot, IoctlCall &call) {

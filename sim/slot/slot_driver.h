@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/fault_list.h"
 #include "core/testbed.h"
 
 #include <array>
@@ -97,6 +98,9 @@ class SlotDriver {
     // address reg in word 6 (or -1: any), fails the next `times` such
     // requests (-1: all).
     void fail_request(int slot, uint8_t nr, int times = -1, int64_t reg = -1);
+    // The same from a fault list: unit the slot, request the number, reg
+    // the register or address in word 6 (the one action is failure).
+    void add_fault(const FaultScope &scope, const FaultCount &count);
     void clear_faults();
 
     std::vector<SlotRequestRecord> log() const;
@@ -104,12 +108,7 @@ class SlotDriver {
     Clock &clock() { return clock_; }
 
   private:
-    struct Fault {
-        int slot;
-        uint8_t nr;
-        int times;
-        int64_t reg;
-    };
+    struct Failure {}; // a slot request has one way to fail
     IoctlResult handle(int slot, IoctlCall &call);
     bool take_fault(int slot, uint8_t nr, uint32_t reg);
 
@@ -120,7 +119,7 @@ class SlotDriver {
     std::array<bool, kSlotNodes> omitted_{};
     mutable std::mutex mutex_;
     std::vector<SlotRequestRecord> log_;
-    std::vector<Fault> faults_;
+    FaultList<Failure> faults_;
 };
 
 } // namespace ostrum::sim

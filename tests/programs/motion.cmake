@@ -60,7 +60,7 @@ motion_program_test(NAME axisrun.runtime_error_none PROGRAM axisrun
 motion_program_test(NAME axisrun.start_failed PROGRAM axisrun EXPECT axisrun_start_failed.out
     OPTIONS --motion-fault 0,39,fail)
 motion_program_test(NAME axisrun.done_failed PROGRAM axisrun EXPECT axisrun_done_failed.out
-    OPTIONS --motion-fault 0,25,fail,3)
+    OPTIONS --motion-fault 0,25,fail,after=3)
 motion_program_test(NAME axisrun_dyn.default PROGRAM axisrun_dyn SHARED
     EXPECT axisrun_default.out)
 motion_program_test(NAME axisrun_dyn.runtime_error PROGRAM axisrun_dyn SHARED
@@ -68,7 +68,7 @@ motion_program_test(NAME axisrun_dyn.runtime_error PROGRAM axisrun_dyn SHARED
 motion_program_test(NAME axisrun_vel.default PROGRAM axisrun_vel SHARED
     EXPECT axisrun_vel_default.out)
 motion_program_test(NAME axisrun_vel.done_below_target PROGRAM axisrun_vel SHARED
-    EXPECT axisrun_vel_done_early.out OPTIONS --motion-fault 1,25,status:0x8000:1,2,1)
+    EXPECT axisrun_vel_done_early.out OPTIONS --motion-fault 1,25,status:0x8000:1,after=2,times=1)
 motion_program_test(NAME axisrun_scurve.default PROGRAM axisrun_scurve SHARED
     EXPECT axisrun_scurve_default.out)
 motion_program_test(NAME axisrun_tcurve.default PROGRAM axisrun_tcurve SHARED

@@ -36,7 +36,8 @@ ostrum_program_test(NAME program.nowaitread.bare EXPECT ${EXPECTED}/open_port_m_
 foreach(bad "--serial-wire;ttyS2" "--serial-wire;ttyS2-ttyS2" "--serial-wire;ttyS2-COM51"
             "--serial-wire;ttyS2-ttyS3;--serial-wire;ttyS3-ttyS4" "--serial-missing;ttyS49"
             "--rmx;COM0" "--rmx;COM2,parity" "--rmx;COM2,address=1"
-            "--rmx;COM2;--serial-missing;COM2" "--rmx-fault;explode" "--rmx-fault;delay=x")
+            "--rmx;COM2;--serial-missing;COM2" "--rmx;COM2;--rmx-fault;COM2,*,explode"
+            "--rmx;COM2;--rmx-fault;COM2,*,delay:x" "--rmx;COM2;--rmx-fault;COM3,*,silent")
     string(REPLACE ";" "_" label "${bad}")
     ostrum_program_test(NAME sim.bad_option.${label} EXPECT ${EMPTY} STATUS 2
         COMMAND ${SIM} ${bad} -- ${NOWAITREAD})
@@ -51,14 +52,14 @@ ostrum_program_test(NAME sim.rmx.checksum EXPECT ${EXPECTED}/comprobe_rmx_checks
 ostrum_program_test(NAME sim.rmx.address_and_name EXPECT ${EXPECTED}/comprobe_rmx_address.out
     COMMAND ${SIM} --rmx COM2,address=07,name=4060 -- ${COMPROBE} 2 $07M 0 5)
 ostrum_program_test(NAME sim.rmx.late EXPECT ${EXPECTED}/comprobe_rmx.out
-    COMMAND ${SIM} --rmx COM2 --rmx-fault delay=50 -- ${COMPROBE} 2 $01M 0 5)
+    COMMAND ${SIM} --rmx COM2 --rmx-fault COM2,*,delay:50 -- ${COMPROBE} 2 $01M 0 5)
 ostrum_program_test(NAME sim.rmx.silent EXPECT ${EXPECTED}/comprobe_rmx_silent.out
-    COMMAND ${SIM} --rmx COM2 --rmx-fault silent -- ${COMPROBE} 2 $01M 0 1)
+    COMMAND ${SIM} --rmx COM2 --rmx-fault COM2,*,silent -- ${COMPROBE} 2 $01M 0 1)
 ostrum_program_test(NAME sim.rmx.wrong_checksum EXPECT ${EXPECTED}/comprobe_rmx_badsum.out
-    COMMAND ${SIM} --rmx COM2,checksum --rmx-fault badsum -- ${COMPROBE} 2 $01M 1 1)
+    COMMAND ${SIM} --rmx COM2,checksum --rmx-fault COM2,$M,badsum -- ${COMPROBE} 2 $01M 1 1)
 # On a port of a default pair, which is then not wired.
 ostrum_program_test(NAME sim.rmx.cut_short EXPECT ${EXPECTED}/comprobe_rmx_cut.out
-    COMMAND ${SIM} --rmx COM4 --rmx-fault cut=3 -- ${COMPROBE} 4 $01M 0 1)
+    COMMAND ${SIM} --rmx COM4 --rmx-fault COM4,*,cut:3 -- ${COMPROBE} 4 $01M 0 1)
 ostrum_program_test(NAME sim.serial_missing EXPECT ${EXPECTED}/comprobe_missing.out STATUS 1
     COMMAND ${SIM} --serial-missing COM2 -- ${COMPROBE} 2 $01M 0 5)
 
@@ -173,7 +174,7 @@ ostrum_program_test(NAME program.regreader.bare EXPECT ${EXPECTED}/modbus_1234.o
             -- ${REGREADER} 2 115200 1 3 1 1 100)
 # Faults for a number of requests, from another slave, cut short.
 ostrum_program_test(NAME program.regreader.silent_once EXPECT ${EXPECTED}/modbus_silent_once.out
-    COMMAND ${SIM} ${SLAVE} --modbus-data 2,holding,1=1234 --modbus-fault 2,3,1,silent,1
+    COMMAND ${SIM} ${SLAVE} --modbus-data 2,holding,1=1234 --modbus-fault 2,3,1,silent,times=1
             -- sh -c "${REGREADER} 2 115200 1 3 1 1 50 || ${REGREADER} 2 115200 1 3 1 1 50")
 ostrum_program_test(NAME program.regwriter.other_slave EXPECT ${EXPECTED}/modbus_com2_error12.out
     STATUS 255 COMMAND ${SIM} ${SLAVE} --modbus-fault 2,16,3,slave:5

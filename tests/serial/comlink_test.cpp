@@ -326,9 +326,9 @@ class RmxModuleOnCom : public SerialTest {
   protected:
     static constexpr uint8_t kCom2 = 2;
     std::shared_ptr<sim::RmxModule> module;
-    void place(sim::RmxConfig config, sim::RmxFaults faults = {}) {
+    void place(sim::RmxConfig config) {
         ports.add_port("/dev/ttyS0");
-        module = std::make_shared<sim::RmxModule>(config, faults);
+        module = std::make_shared<sim::RmxModule>(config);
         ports.attach("/dev/ttyS0", module);
         ports.start();
         ASSERT_EQ(Open_Com(kCom2, 9600, 8, 0, 0), COM_OK);
@@ -395,24 +395,26 @@ TEST_F(RmxModuleOnCom, IgnoresCommandsWithAWrongChecksum) {
 }
 
 TEST_F(RmxModuleOnCom, ScriptedFaults) {
+    using Kind = sim::RmxFault::Kind;
     const struct {
         const char *name;
-        sim::RmxFaults faults;
+        sim::RmxFault fault;
         bool checksum;
         com_status status;
         std::string reply;
         int min_us; // the time the exchange takes at least
     } cases[] = {
-        {"silent", {.silent = true}, false, COM_TIMEOUT, "", 100000},
-        {"late", {.delay = 50ms}, false, COM_OK, "!014050", 50000},
-        {"wrong checksum", {.bad_checksum = true}, true, COM_FAILED, "!0140504C", 0},
-        {"cut short", {.cut = 3}, false, COM_TIMEOUT, "!01", 100000},
-        {"cut before the checksum", {.cut = 7}, true, COM_TIMEOUT, "!014050", 100000},
+        {"silent", {Kind::Silent}, false, COM_TIMEOUT, "", 100000},
+        {"late", {Kind::Delay, 50}, false, COM_OK, "!014050", 50000},
+        {"wrong checksum", {Kind::BadChecksum}, true, COM_FAILED, "!0140504C", 0},
+        {"cut short", {Kind::Cut, 3}, false, COM_TIMEOUT, "!01", 100000},
+        {"cut before the checksum", {Kind::Cut, 7}, true, COM_TIMEOUT, "!014050", 100000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ports.stop();
-        module = std::make_shared<sim::RmxModule>(sim::RmxConfig{.checksum = c.checksum}, c.faults);
+        module = std::make_shared<sim::RmxModule>(sim::RmxConfig{.checksum = c.checksum});
+        module->add_fault(c.fault);
         if (!ports.has_port("/dev/ttyS0")) {
             ports.add_port("/dev/ttyS0");
             ASSERT_EQ(Open_Com(kCom2, 9600, 8, 0, 0), COM_OK);
@@ -428,6 +430,18 @@ TEST_F(RmxModuleOnCom, ScriptedFaults) {
         EXPECT_GE(us, c.min_us);
         EXPECT_LT(us, c.min_us >= 65536 ? 131072 : 65536);
     }
+}
+
+// A fault scoped to one command and counted: the second "$AAF" alone goes
+// unanswered.
+TEST_F(RmxModuleOnCom, FaultForOneCommandOnce) {
+    place({});
+    module->add_fault({sim::RmxFault::Kind::Silent}, {sim::kAnyField, sim::rmxcmd::kFirmware},
+                      {1, 1});
+    EXPECT_EQ(exchange("$01F", 0, 1).reply, "!01A1.06");
+    EXPECT_EQ(exchange("$01M", 0, 1).reply, "!014050");
+    EXPECT_EQ(exchange("$01F", 0, 1).status, COM_TIMEOUT);
+    EXPECT_EQ(exchange("$01F", 0, 1).reply, "!01A1.06");
 }
 
 } // namespace
