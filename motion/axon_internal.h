@@ -258,6 +258,25 @@ int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
 int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t K, uint32_t L,
                      int32_t distance, bool prepared, int16_t offset);
 
+// ---- Interpolation: internal operations shared by the lines, the arc and
+// the continuous path; not part of the API.
+
+// Fills the direction bytes (index 0..3 for X..U) of the axes that the
+// request nr (42..47) names from their finish points d1..d3, or DIR_BOTH for
+// the arc and the continuous path; the other axes get DIR_NO_MOTION.
+void axon_interpolation_axes_direction(int nr, uint16_t axis1, uint16_t axis2, uint16_t axis3,
+                                       int32_t d1, int32_t d2, int32_t d3,
+                                       uint8_t bytes[kAxisCount]);
+// Request 56: has the driver check the axes of mask for the directions given.
+int16_t axon_axes_status_check(uint8_t card, uint16_t mask, const uint8_t bytes[kAxisCount]);
+// The largest of |a|, |b|, |c| (|-2^31| = 2^31).
+uint32_t axon_maximum_absolute_finish_point_get(int32_t a, int32_t b, int32_t c);
+// The pulse of an arc's count at which deceleration begins; 0 when there is
+// none. SV, V and A in pulses per second (squared).
+uint32_t axon_arc_manual_deceleration_point_calculate(uint16_t direction, uint32_t SV, uint32_t V,
+                                                      uint32_t A, int32_t cx, int32_t cy,
+                                                      int32_t ex, int32_t ey, int16_t off);
+
 // Parses the "/proc/axon" text into eight values; missing values stay 0.
 void parse_proc_axon(const char *text, uint32_t values[kCardCount]);
 

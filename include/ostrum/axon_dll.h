@@ -60,6 +60,19 @@ extern "C" {
 #define DI_STATUS_ACTIVE_INP 0x100
 #define DI_STATUS_ACTIVE_INDEX 0x200
 
+/* Directions of a circular interpolation or arc segment. */
+#define ARC_CW 0x32  /* clockwise */
+#define ARC_CCW 0x33 /* counter-clockwise */
+
+/*
+ * Direction bytes of the axes status check that starts every interpolation:
+ * the driver refuses a move in a direction in which an axis cannot go.
+ */
+#define DIR_POSITIVE 1     /* towards greater positions */
+#define DIR_NEGATIVE 0     /* towards smaller positions */
+#define DIR_NO_MOTION 0xFF /* does not move; also every axis outside the move */
+#define DIR_BOTH 0xFE      /* either way (arc, continuous path) */
+
 /* Speed profile kinds of AxonMotionParams. */
 #define PROFILE_VELOCITY 1
 #define PROFILE_CONSTANT 2
@@ -190,6 +203,92 @@ AXON_API int16_t axon_synch_s_move_cfg(uint8_t card, uint16_t axis, uint32_t SV,
 /* The other-axes mask (at most 0xF) recoded relative to the own axis index
  * 0..3: bit k is the axis (index + 1 + k) mod 4. */
 AXON_API uint16_t axon_sync_otheraxes_get(int32_t index, uint16_t other);
+
+/* ---- Linear and circular interpolation ------------------------------------ */
+/*
+ * Two or three axes (one axis bit each, AXIS_X to AXIS_U) move together to
+ * their finish points p1..p3, relative to where they stand. The profile is
+ * validated against the limits of the first axis and applies to the path.
+ * SV = V runs at constant speed (only V is validated). off is the deceleration
+ * offset in pulses; mode must be 0.
+ *
+ * Order of the checks: (arc: direction 0x32 or 0x33, else -253); first axis 0
+ * or repeated as a later axis: -250; mode: -228; card and axes: -201, -248,
+ * -249; AXIS_UNUSED in any axis place: -249 (it names no axis to move);
+ * second = third axis: -251. Nothing is sent when one fails. Then the driver
+ * checks the axes (one request; a failed call gives -360, an unanswered one
+ * -361, a refusal its translated status) before the profile is validated, and
+ * the move itself is sent only when that check and the profile pass: a later
+ * failure leaves the axes check as the only request sent.
+ *
+ * The axes status check sends DIR_NO_MOTION for every axis that takes no part
+ * in the move.
+ */
+AXON_API int16_t axon_t_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
+                                   uint32_t V, uint32_t A, uint32_t D, int32_t p1, int32_t p2,
+                                   int16_t off, uint16_t mode);
+AXON_API int16_t axon_t_line3_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint16_t axis3,
+                                   uint32_t SV, uint32_t V, uint32_t A, uint32_t D, int32_t p1,
+                                   int32_t p2, int32_t p3, int16_t off, uint16_t mode);
+/*
+ * S-curve lines need SV below V (else -247). With K different from L the
+ * library computes the deceleration point over the largest distance, which
+ * needs L of 1 or more: K not 0 with L = 0 is refused with -236 after the
+ * axes check, and the move is not sent (as for axon_s_move).
+ */
+AXON_API int16_t axon_s_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
+                                   uint32_t V, uint32_t K, uint32_t L, int32_t p1, int32_t p2,
+                                   int16_t off, uint16_t mode);
+AXON_API int16_t axon_s_line3_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint16_t axis3,
+                                   uint32_t SV, uint32_t V, uint32_t K, uint32_t L, int32_t p1,
+                                   int32_t p2, int32_t p3, int16_t off, uint16_t mode);
+/*
+ * Circular interpolation of two axes around the centre (cx, cy) to the end
+ * point (ex, ey), both relative to the current position; an end of (0, 0) is
+ * a full circle. A is the acceleration and the deceleration. With SV below V
+ * the library computes where deceleration begins (off pulses earlier); an arc
+ * too short for any deceleration gives -330 after the axes check.
+ *
+ * That point is computed without 32-bit wrap-around, so drive speeds above
+ * 65535 pulses per second get the deceleration distance they need, and an
+ * arc that ends in its start octant behind its start is counted all the way
+ * round (seven whole octants between start and end), not as a negative
+ * length. Elsewhere the results are those of the module's own arithmetic.
+ */
+AXON_API int16_t axon_t_arc2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
+                                  uint32_t V, uint32_t A, uint16_t direction, int32_t cx,
+                                  int32_t cy, int32_t ex, int32_t ey, int16_t off, uint16_t mode);
+
+/* ---- Continuous interpolation --------------------------------------------- */
+/*
+ * A path of line and arc segments run one after the other at the vector
+ * speed V (at most 2000000, and within the first axis' speed limits) without
+ * stopping. The driver keeps the path; the library keeps no state.
+ *
+ * axon_conti_interp_begin names the axes: ax3 0 or 0xFF for a path in two
+ * axes. Checks: card and axes (-201, -248, -249); AXIS_UNUSED in any place:
+ * -249, nothing sent; ax2 = ax3: -251; ax1 among ax2, ax3: -250; the axes
+ * check of the driver; V: -245. Once the driver has taken the path, the
+ * ranges of ax2 and ax3 are widened to 1.414213 and 1.73205 times the range
+ * of ax1 (limits follow, so single-axis operations on them see the widened
+ * limits until the end). A second axis that cannot be widened (range above
+ * 8000000) is not reported and leaves both ranges as they were; a third
+ * axis that cannot be widened ends the path again and returns its code.
+ */
+AXON_API int16_t axon_conti_interp_begin(uint8_t card, uint16_t ax1, uint16_t ax2, uint16_t ax3,
+                                         uint32_t V);
+/* *ready = 1 when the driver takes the next segment; untouched on failure. */
+AXON_API int16_t axon_conti_interp_next_ready(uint8_t card, uint8_t *ready);
+/* Segments, relative to where the previous one ends; flag 0 or 1 (-254 first). */
+AXON_API int16_t axon_conti_line2_move(uint8_t card, int32_t x, int32_t y, uint16_t flag);
+AXON_API int16_t axon_conti_line3_move(uint8_t card, int32_t x, int32_t y, int32_t z,
+                                       uint16_t flag);
+/* direction ARC_CW or ARC_CCW (-253, after the card check). */
+AXON_API int16_t axon_conti_arc2_move(uint8_t card, uint16_t direction, int32_t cx, int32_t cy,
+                                      int32_t ex, int32_t ey, uint16_t flag);
+/* Ends the path and restores the two ranges the driver reports. A failure of
+ * the first restore is not reported; the second's code is returned. */
+AXON_API int16_t axon_conti_interp_end(uint8_t card);
 
 /* ---- Axis configuration --------------------------------------------------- */
 /* One request each; the module keeps the settings, the library none.

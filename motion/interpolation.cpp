@@ -1,0 +1,370 @@
+// SPDX-License-Identifier: MIT
+// Linear interpolation of two and three axes (T-curve, constant speed and
+// S-curve), circular interpolation of two axes, and the pieces that the
+// continuous path shares with them: the direction bytes, the axes status
+// check and the deceleration point of an arc.
+#include "axon_internal.h"
+#include "pending_names.h"
+
+#include <math.h>
+
+namespace ostrum::axon {
+
+namespace {
+
+constexpr uint32_t kFlagTCurve = 0;
+constexpr uint32_t kFlagTCurveAsymmetric = 2;
+constexpr uint32_t kFlagSCurve = 4;
+constexpr uint32_t kFlagSCurveAsymmetric = 7;
+constexpr uint32_t kFlagArcPoint = 1;
+constexpr uint32_t kFlagConstantSpeed = 0x1000;
+
+uint32_t offset_word(int16_t offset) { return static_cast<uint32_t>(static_cast<int32_t>(offset)); }
+
+uint8_t direction_of(int32_t d) {
+    return d > 0 ? DIR_POSITIVE : d < 0 ? DIR_NEGATIVE : DIR_NO_MOTION;
+}
+
+void set_byte(uint16_t axis, uint8_t value, uint8_t bytes[kAxisCount]) {
+    const int16_t i = axon_axis_index_get(axis);
+    if (i >= 0)
+        bytes[i] = value;
+}
+
+// The axes of an interpolation, as the caller names them; axis3 is 0 for two.
+struct Axes {
+    uint16_t a1, a2, a3;
+    bool three() const { return a3 != 0; }
+    uint16_t mask() const { return static_cast<uint16_t>(a1 | a2 | a3); }
+    // idx1 | idx2 << 2 (| idx3 << 4), formed in 16 bits.
+    uint32_t packed() const {
+        uint16_t w = static_cast<uint16_t>(axon_axis_index_get(a1) | axon_axis_index_get(a2) << 2);
+        if (three())
+            w = static_cast<uint16_t>(w | axon_axis_index_get(a3) << 4);
+        return w;
+    }
+};
+
+// Steps 2 to 5 of every line and arc: the argument tests and the foundation
+// check, in their fixed order, before anything is sent.
+int16_t check_axes(uint8_t card, uint8_t nr, const Axes &ax, uint16_t mode) {
+    if ((ax.a1 & (ax.a2 | ax.a3)) == ax.a1)
+        return kErrInterpFirst;
+    int16_t r = axon_api_parameter_check(nr, mode, 0, 0, 0, 0);
+    if (r != 0)
+        return r;
+    r = axon_foundation_check(card, ax.a1, ax.a2, ax.three() ? ax.a3 : AXIS_UNUSED);
+    if (r != 0)
+        return r;
+    // AXIS_UNUSED passes the foundation check but has no axis index to pack
+    // or to give a direction byte: refused like a missing axis bit.
+    if (ax.a1 == AXIS_UNUSED || ax.a2 == AXIS_UNUSED || (ax.three() && ax.a3 == AXIS_UNUSED))
+        return kErrNoAxis;
+    if (ax.three() && ax.a2 == ax.a3)
+        return kErrInterpSame;
+    return 0;
+}
+
+// Step 6: the direction bytes and the axes status check (request 56).
+int16_t status_check(uint8_t card, uint8_t nr, const Axes &ax, int32_t d1, int32_t d2, int32_t d3) {
+    uint8_t bytes[kAxisCount];
+    axon_interpolation_axes_direction(nr, ax.a1, ax.a2, ax.a3, d1, d2, d3, bytes);
+    return axon_axes_status_check(card, ax.mask(), bytes);
+}
+
+int16_t t_line(uint8_t card, uint8_t nr, const Axes &ax, uint32_t SV, uint32_t V, uint32_t A,
+               uint32_t D, int32_t p1, int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
+    int16_t r = check_axes(card, nr, ax, mode);
+    if (r != 0 || (r = status_check(card, nr, ax, p1, p2, p3)) != 0)
+        return r;
+    AxonMotionParams p{};
+    p.kind = SV == V ? PROFILE_CONSTANT : PROFILE_T_CURVE;
+    p.SV = SV, p.V = V, p.A = A, p.D = D;
+    if ((r = axon_motion_parameter_check(card, ax.a1, &p)) != 0)
+        return r;
+    const uint32_t flag = SV == V  ? kFlagConstantSpeed
+                          : A == D ? kFlagTCurve
+                                   : kFlagTCurveAsymmetric;
+    AxonCmdBlock b;
+    int k = 0;
+    b.set_word(k++, ax.packed());
+    b.set_word(k++, p.SVr);
+    b.set_word(k++, p.Vr);
+    b.set_word(k++, p.Ar);
+    b.set_word(k++, p.Dr);
+    b.set_word(k++, flag);
+    b.set_word(k++, static_cast<uint32_t>(p1));
+    b.set_word(k++, static_cast<uint32_t>(p2));
+    if (ax.three())
+        b.set_word(k++, static_cast<uint32_t>(p3));
+    b.set_word(k++, offset_word(off));
+    b.set_word(k, mode);
+    return axon_request(card, nr, Outcome::DriverStatus, b);
+}
+
+int16_t s_line(uint8_t card, uint8_t nr, const Axes &ax, uint32_t SV, uint32_t V, uint32_t K,
+               uint32_t L, int32_t p1, int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
+    int16_t r = check_axes(card, nr, ax, mode);
+    if (r != 0 || (r = status_check(card, nr, ax, p1, p2, p3)) != 0)
+        return r;
+    AxonMotionParams p{};
+    p.kind = PROFILE_S_CURVE;
+    p.SV = SV, p.V = V, p.K = K, p.L = L;
+    if ((r = axon_motion_parameter_check(card, ax.a1, &p)) != 0)
+        return r;
+    const bool symmetric = K == L;
+    // As for the single-axis S-curve: the deceleration point divides by L.
+    if (!symmetric && L == 0)
+        return kErrDecRate;
+    const uint32_t decel =
+        symmetric ? offset_word(off)
+                  : S_curve_manual_deceleration_point_calculate(
+                        SV, V, L, axon_maximum_absolute_finish_point_get(p1, p2, p3), off);
+    AxonCmdBlock b;
+    int k = 0;
+    b.set_word(k++, ax.packed());
+    b.set_word(k++, p.SVr);
+    b.set_word(k++, p.Vr);
+    b.set_word(k++, p.Kr);
+    b.set_word(k++, p.Lr);
+    b.set_word(k++, symmetric ? kFlagSCurve : kFlagSCurveAsymmetric);
+    b.set_word(k++, static_cast<uint32_t>(p1));
+    b.set_word(k++, static_cast<uint32_t>(p2));
+    if (ax.three())
+        b.set_word(k++, static_cast<uint32_t>(p3));
+    b.set_word(k++, decel);
+    b.set_word(k, mode);
+    return axon_request(card, nr, Outcome::DriverStatus, b);
+}
+
+// ---- The arc's deceleration point ------------------------------------------
+
+struct Vec {
+    int32_t x, y;
+    uint32_t X, Y; // absolute values (|-2^31| = 2^31)
+};
+
+Vec vec(uint32_t x, uint32_t y) {
+    const int32_t sx = static_cast<int32_t>(x), sy = static_cast<int32_t>(y);
+    return {sx, sy, sx < 0 ? 0u - x : x, sy < 0 ? 0u - y : y};
+}
+
+// Octants 0..7 counter-clockwise from the positive x axis. On a diagonal the
+// start takes the octant it leaves in the direction of travel (the even one of
+// its quadrant clockwise, the odd one counter-clockwise), the end the one it
+// is reached from.
+int octant(const Vec &v, bool start, bool ccw) {
+    // clang-format off
+    static constexpr int kBySigns[4][2] = {
+        // {X > Y, X < Y}
+        {0, 1}, // x >= 0, y >= 0
+        {3, 2}, // x <  0, y >= 0
+        {4, 5}, // x <  0, y <  0
+        {7, 6}, // x >= 0, y <  0
+    };
+    // clang-format on
+    const int row = v.y >= 0 ? (v.x >= 0 ? 0 : 1) : (v.x < 0 ? 2 : 3);
+    if (v.X != v.Y)
+        return kBySigns[row][v.X > v.Y ? 0 : 1];
+    const bool odd = start == ccw;
+    return 2 * row + (odd ? 1 : 0);
+}
+
+// The count from a vector to the end of its octant (start) or from the
+// beginning of its octant to the vector (end), in the direction of travel.
+int64_t partial(int oct, const Vec &v, int64_t q, bool start, bool ccw) {
+    const int64_t X = v.X, Y = v.Y;
+    // Counter-clockwise start and clockwise end count the same way, and so do
+    // the other two.
+    const bool leaving_ccw = start == ccw;
+    switch (oct % 4) {
+    case 0:
+        return leaving_ccw ? q - Y : Y;
+    case 1:
+        return leaving_ccw ? X : q - X;
+    case 2:
+        return leaving_ccw ? q - X : X;
+    default:
+        return leaving_ccw ? Y : q - Y;
+    }
+}
+
+} // namespace
+
+void axon_interpolation_axes_direction(int nr, uint16_t axis1, uint16_t axis2, uint16_t axis3,
+                                       int32_t d1, int32_t d2, int32_t d3,
+                                       uint8_t bytes[kAxisCount]) {
+    // The axes outside the move say they do not move; the mask in w0 of the
+    // status check names the axes that take part.
+    for (int i = 0; i < kAxisCount; ++i)
+        bytes[i] = DIR_NO_MOTION;
+    switch (nr) {
+    case kReqTLine3:
+    case kReqSLine3:
+        set_byte(axis3, direction_of(d3), bytes);
+        [[fallthrough]];
+    case kReqTLine2:
+    case kReqSLine2:
+        set_byte(axis1, direction_of(d1), bytes);
+        set_byte(axis2, direction_of(d2), bytes);
+        break;
+    case kReqContiBegin:
+        if (axis3 != 0)
+            set_byte(axis3, DIR_BOTH, bytes);
+        [[fallthrough]];
+    case kReqTArc2:
+        set_byte(axis1, DIR_BOTH, bytes);
+        set_byte(axis2, DIR_BOTH, bytes);
+        break;
+    default:
+        break;
+    }
+}
+
+int16_t axon_axes_status_check(uint8_t card, uint16_t mask, const uint8_t bytes[kAxisCount]) {
+    AxonCmdBlock b;
+    b.set_status(STATUS_UNANSWERED);
+    b.set_word(0, mask);
+    for (int i = 0; i < kAxisCount; ++i)
+        b.set_word(1 + i, bytes[i]);
+    return axon_request(card, kReqAxesStatus, Outcome::DriverStatus, b);
+}
+
+uint32_t axon_maximum_absolute_finish_point_get(int32_t a, int32_t b, int32_t c) {
+    uint32_t largest = 0;
+    const int32_t values[] = {a, b, c};
+    for (const int32_t v : values) {
+        const uint32_t raw = static_cast<uint32_t>(v);
+        const uint32_t magnitude = v < 0 ? 0u - raw : raw;
+        if (magnitude > largest)
+            largest = magnitude;
+    }
+    return largest;
+}
+
+uint32_t axon_arc_manual_deceleration_point_calculate(uint16_t direction, uint32_t SV, uint32_t V,
+                                                      uint32_t A, int32_t cx, int32_t cy,
+                                                      int32_t ex, int32_t ey, int16_t off) {
+    if (A == 0)
+        return 0; // no deceleration to compute; the profile check never lets it through
+    const bool ccw = direction == ARC_CCW;
+    const uint32_t ucx = static_cast<uint32_t>(cx), ucy = static_cast<uint32_t>(cy);
+    const Vec s = vec(0u - ucx, 0u - ucy);
+    const Vec t = vec(static_cast<uint32_t>(ex) - ucx, static_cast<uint32_t>(ey) - ucy);
+    const int so = octant(s, true, ccw);
+    const int eo = octant(t, false, ccw);
+
+    // The signed values, as the module converts them.
+    const double sxd = static_cast<double>(static_cast<int32_t>(s.X));
+    const double syd = static_cast<double>(static_cast<int32_t>(s.Y));
+    const double qd = sqrt(sxd * sxd + syd * syd) / sqrt(2.0);
+    const int64_t q = qd >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(qd);
+
+    // Counts are kept in 64 bits: the module's 32-bit sums would wrap.
+    int64_t total = 0;
+    if (ex == 0 && ey == 0) {
+        total = 8 * q;
+    } else {
+        const int64_t ps = partial(so, s, q, true, ccw);
+        const int64_t pe = partial(eo, t, q, false, ccw);
+        const int first = ccw ? so : eo, last = ccw ? eo : so;
+        int64_t whole = last > first ? last - first - 1 : last < first ? last - first + 7 : -1;
+        // An end in the start octant but behind the start is reached after
+        // going all the way round, not before the start: seven whole octants
+        // lie between them, where the plain count would go negative.
+        if (whole == -1 && ps + pe - q < 0)
+            whole = 7;
+        total = ps + pe + q * whole;
+    }
+
+    // dec = (V^2 - SV^2) / 2A exactly: V above 65535 would wrap 32 bits.
+    using u128 = unsigned __int128;
+    using i128 = __int128;
+    const u128 two_a = 2 * static_cast<u128>(A);
+    const u128 v2 = static_cast<u128>(V) * V, sv2 = static_cast<u128>(SV) * SV;
+    u128 dec = v2 > sv2 ? (v2 - sv2) / two_a : 0;
+    if (static_cast<i128>(total) <= 4 * static_cast<i128>(dec)) {
+        // Too short to reach V: the peak speed is lowered to Vp, with
+        // Vp^2 = SV^2 + A*T/2, from N = A^2*T + 2*A*SV^2 without wrap-around.
+        i128 n = static_cast<i128>(A) * A * total + static_cast<i128>(two_a * sv2);
+        if (n < 0)
+            n = 0;
+        const double vpd = sqrt(static_cast<double>(n) / static_cast<double>(two_a));
+        const u128 vp = vpd >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(vpd);
+        dec = vp * vp > sv2 ? (vp * vp - sv2) / two_a : 0;
+    }
+    if (dec == 0)
+        return 0;
+    // The point itself goes out in 32-bit two's complement, as the module reads it.
+    return static_cast<uint32_t>(static_cast<uint64_t>(total) - static_cast<uint64_t>(dec)) -
+           static_cast<uint32_t>(static_cast<int32_t>(off));
+}
+
+} // namespace ostrum::axon
+
+using namespace ostrum::axon;
+
+extern "C" {
+
+AXON_API int16_t axon_t_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
+                                   uint32_t V, uint32_t A, uint32_t D, int32_t p1, int32_t p2,
+                                   int16_t off, uint16_t mode) {
+    return t_line(card, kReqTLine2, {axis1, axis2, 0}, SV, V, A, D, p1, p2, 0, off, mode);
+}
+
+AXON_API int16_t axon_t_line3_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint16_t axis3,
+                                   uint32_t SV, uint32_t V, uint32_t A, uint32_t D, int32_t p1,
+                                   int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
+    return t_line(card, kReqTLine3, {axis1, axis2, axis3}, SV, V, A, D, p1, p2, p3, off, mode);
+}
+
+AXON_API int16_t axon_s_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
+                                   uint32_t V, uint32_t K, uint32_t L, int32_t p1, int32_t p2,
+                                   int16_t off, uint16_t mode) {
+    return s_line(card, kReqSLine2, {axis1, axis2, 0}, SV, V, K, L, p1, p2, 0, off, mode);
+}
+
+AXON_API int16_t axon_s_line3_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint16_t axis3,
+                                   uint32_t SV, uint32_t V, uint32_t K, uint32_t L, int32_t p1,
+                                   int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
+    return s_line(card, kReqSLine3, {axis1, axis2, axis3}, SV, V, K, L, p1, p2, p3, off, mode);
+}
+
+AXON_API int16_t axon_t_arc2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
+                                  uint32_t V, uint32_t A, uint16_t direction, int32_t cx,
+                                  int32_t cy, int32_t ex, int32_t ey, int16_t off, uint16_t mode) {
+    if (direction != ARC_CW && direction != ARC_CCW)
+        return kErrArcDirection;
+    const Axes ax{axis1, axis2, 0};
+    int16_t r = check_axes(card, kReqTArc2, ax, mode);
+    if (r != 0 || (r = status_check(card, kReqTArc2, ax, 0, 0, 0)) != 0)
+        return r;
+    AxonMotionParams p{};
+    p.kind = SV == V ? PROFILE_CONSTANT : PROFILE_T_CURVE;
+    p.SV = SV, p.V = V, p.A = A, p.D = A;
+    if ((r = axon_motion_parameter_check(card, axis1, &p)) != 0)
+        return r;
+    uint32_t point = 0;
+    if (SV != V) {
+        point =
+            axon_arc_manual_deceleration_point_calculate(direction, SV, V, A, cx, cy, ex, ey, off);
+        if (point == 0)
+            return kErrArcPoint;
+    }
+    AxonCmdBlock b;
+    b.set_word(0, ax.packed());
+    b.set_word(1, p.SVr);
+    b.set_word(2, p.Vr);
+    b.set_word(3, p.Ar);
+    b.set_word(4, direction);
+    b.set_word(5, SV == V ? kFlagConstantSpeed : kFlagArcPoint);
+    b.set_word(6, static_cast<uint32_t>(cx));
+    b.set_word(7, static_cast<uint32_t>(cy));
+    b.set_word(8, static_cast<uint32_t>(ex));
+    b.set_word(9, static_cast<uint32_t>(ey));
+    b.set_word(10, point);
+    b.set_word(11, mode);
+    return axon_request(card, kReqTArc2, Outcome::DriverStatus, b);
+}
+
+} // extern "C"

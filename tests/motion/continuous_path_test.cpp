@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: MIT
+// Continuous interpolation: the checks of the beginning, the range widening
+// and its failures, the segments and the ready query, and the end with the
+// ranges it restores.
+#include "motion_fixture.h"
+
+#include "axon_internal.h"
+
+#include <ostrum/axon_dll.h>
+
+#include <functional>
+
+namespace ostrum::test {
+namespace {
+
+using Call = std::function<int16_t()>;
+constexpr uint16_t kPreset = STATUS_UNANSWERED;
+constexpr uint32_t kNo = DIR_NO_MOTION, kBoth = DIR_BOTH;
+
+uint32_t word(int32_t v) { return static_cast<uint32_t>(v); }
+
+// Ranges: card 0 8000000 (M = 1), card 1 100000, card 2 16000, card 3
+// 5000000; card 5 stays closed.
+class ContinuousPath : public MotionTest {
+  protected:
+    void SetUp() override {
+        place(0, TYPE_AXON, 8000000);
+        place(1, TYPE_AXON, 100000);
+        place(2, TYPE_AXON, 16000);
+        place(3, TYPE_AXON, 5000000);
+        place(5, TYPE_AXON);
+        install();
+        for (uint8_t card : {0, 1, 2, 3})
+            ASSERT_EQ(axon_open(card), 0);
+        accept_unmodelled();
+        clear_log();
+    }
+    // Until the model runs interpolations, it accepts their requests as sent.
+    void accept_unmodelled() {
+        for (uint8_t nr : {42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 56})
+            ctl.motion.add_fault({.nr = nr, .status = 0x8000});
+    }
+    uint32_t range(int card, int axis) const { return axon::AXON_INFO[card].axes[axis].range; }
+    void script(const std::vector<MotionFault> &faults) {
+        ctl.motion.clear_faults();
+        for (const auto &f : faults)
+            ctl.motion.add_fault(f);
+        accept_unmodelled();
+        clear_log();
+    }
+};
+
+TEST_F(ContinuousPath, ChecksInOrderSendNothing) {
+    struct Case {
+        const char *name;
+        Call call;
+        int16_t code;
+    } cases[] = {
+        {"begin closed card", [] { return axon_conti_interp_begin(5, AXIS_X, AXIS_X, 0, 1); },
+         -201},
+        {"begin card 8", [] { return axon_conti_interp_begin(8, AXIS_X, AXIS_Y, 0, 1); }, -201},
+        {"begin two bits", [] { return axon_conti_interp_begin(0, AXIS_X, 0x6, 0, 1); }, -248},
+        {"begin second axis 0", [] { return axon_conti_interp_begin(0, AXIS_X, 0, 0, 1); }, -249},
+        {"begin third axis 0x10",
+         [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_Y, 0x10, 1); }, -249},
+        {"begin second = third",
+         [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_Y, AXIS_Y, 1); }, -251},
+        {"begin first = second",
+         [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_X, AXIS_Y, 1); }, -250},
+        {"begin first = third",
+         [] { return axon_conti_interp_begin(0, AXIS_Y, AXIS_X, AXIS_Y, 1); }, -250},
+        {"begin first = second, two axes",
+         [] { return axon_conti_interp_begin(0, AXIS_Z, AXIS_Z, 0xFF, 1); }, -250},
+        // AXIS_UNUSED has no index to pack, to give a direction byte or to widen.
+        {"begin no first axis",
+         [] { return axon_conti_interp_begin(0, AXIS_UNUSED, AXIS_Y, 0, 1); }, -249},
+        {"begin no second axis",
+         [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_UNUSED, 0, 1); }, -249},
+        {"begin no third axis",
+         [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_Y, AXIS_UNUSED, 1); }, -249},
+        {"line2 flag before card", [] { return axon_conti_line2_move(5, 1, 1, 2); }, -254},
+        {"line3 flag before card", [] { return axon_conti_line3_move(9, 1, 1, 1, 0x100); }, -254},
+        {"arc flag before card", [] { return axon_conti_arc2_move(5, 0x31, 0, 0, 0, 0, 2); }, -254},
+        {"arc closed card before direction",
+         [] { return axon_conti_arc2_move(5, 0x31, 0, 0, 0, 0, 1); }, -201},
+        {"arc direction", [] { return axon_conti_arc2_move(0, 0x31, 0, 0, 0, 0, 1); }, -253},
+        {"line2 closed card", [] { return axon_conti_line2_move(5, 1, 1, 0); }, -201},
+        {"ready closed card",
+         [] {
+             uint8_t ready = 0;
+             return axon_conti_interp_next_ready(5, &ready);
+         },
+         -201},
+        {"end closed card", [] { return axon_conti_interp_end(8); }, -201},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), c.code);
+    }
+    EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(ContinuousPath, BeginWidensTheOtherAxes) {
+    struct Case {
+        const char *name;
+        Call call;
+        int16_t code;
+        std::vector<SentRequest> expected;
+    } cases[] = {
+        {"three axes, R1 100000",
+         [] { return axon_conti_interp_begin(1, AXIS_Y, AXIS_Z, AXIS_U, 5000); },
+         0,
+         {sent(1, 56, {0xE, kNo, kBoth, kBoth, kBoth}, kPreset), sent(1, 47, {57, 62}),
+          sent(1, 3, {AXIS_Z, 141421}), sent(1, 3, {AXIS_U, 173205})}},
+        {"two axes (0xFF), R1 100000",
+         [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, 0xFF, 5000); },
+         0,
+         {sent(1, 56, {0x3, kBoth, kBoth, kNo, kNo}, kPreset), sent(1, 47, {4, 62}),
+          sent(1, 3, {AXIS_Y, 141421})}},
+        // R1 16000 (M = 500) also allows the largest vector speed.
+        {"three axes, R1 16000, V 2000000",
+         [] { return axon_conti_interp_begin(2, AXIS_X, AXIS_Y, AXIS_Z, 2000000); },
+         0,
+         {sent(2, 56, {0x7, kBoth, kBoth, kBoth, kNo}, kPreset), sent(2, 47, {0x24, 4000}),
+          sent(2, 3, {AXIS_Y, 22627}), sent(2, 3, {AXIS_Z, 27712})}},
+        // 11313704 is above the largest range: not reported, nothing changes.
+        {"two axes, R1 8000000",
+         [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_Y, 0, 5000); },
+         0,
+         {sent(0, 56, {0x3, kBoth, kBoth, kNo, kNo}, kPreset), sent(0, 47, {4, 5000})}},
+        // 7071065 is taken, 8660250 is not: the path is ended again. (M is
+        // 1.6 in single precision, a little above: 5000 gives register 3124.)
+        {"three axes, R1 5000000",
+         [] { return axon_conti_interp_begin(3, AXIS_X, AXIS_Y, AXIS_Z, 5000); },
+         -204,
+         {sent(3, 56, {0x7, kBoth, kBoth, kBoth, kNo}, kPreset), sent(3, 47, {0x24, 3124}),
+          sent(3, 3, {AXIS_Y, 7071065}), sent(3, 48)}},
+        // Above 2000000 before the limits of the axis are consulted.
+        {"V 2000001",
+         [] { return axon_conti_interp_begin(2, AXIS_X, AXIS_Y, 0, 2000001); },
+         -245,
+         {sent(2, 56, {0x3, kBoth, kBoth, kNo, kNo}, kPreset)}},
+        {"V above the axis limit",
+         [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_Y, 0, 8001); },
+         -245,
+         {sent(0, 56, {0x3, kBoth, kBoth, kNo, kNo}, kPreset)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_log();
+        EXPECT_EQ(c.call(), c.code);
+        EXPECT_EQ(requests(), c.expected);
+    }
+    EXPECT_EQ(range(1, 0), 100000u);
+    EXPECT_EQ(range(1, 1), 141421u);
+    EXPECT_EQ(range(1, 2), 141421u);
+    EXPECT_EQ(range(1, 3), 173205u);
+    EXPECT_EQ(range(2, 1), 22627u);
+    EXPECT_EQ(range(2, 2), 27712u);
+    EXPECT_EQ(range(0, 1), 8000000u);
+    EXPECT_EQ(range(3, 1), 7071065u);
+    EXPECT_EQ(range(3, 2), 5000000u);
+}
+
+TEST_F(ContinuousPath, SegmentWords) {
+    struct Case {
+        const char *name;
+        Call call;
+        SentRequest expected;
+    } cases[] = {
+        {"line2", [] { return axon_conti_line2_move(0, 45000, -15000, 0); },
+         sent(0, 50, {45000, word(-15000), 0})},
+        {"line3", [] { return axon_conti_line3_move(1, -1, 2, INT32_MIN, 1); },
+         sent(1, 51, {word(-1), 2, 0x80000000, 1})},
+        {"arc", [] { return axon_conti_arc2_move(0, ARC_CCW, 0, 15000, 15000, 15000, 1); },
+         sent(0, 52, {ARC_CCW, 0, 15000, 15000, 15000, 1})},
+        {"arc clockwise", [] { return axon_conti_arc2_move(0, ARC_CW, -1, 0, -2, 0, 0); },
+         sent(0, 52, {ARC_CW, word(-1), 0, word(-2), 0, 0})},
+        {"ready",
+         [] {
+             uint8_t ready = 0xAA;
+             const int16_t r = axon_conti_interp_next_ready(0, &ready);
+             EXPECT_EQ(ready, 0); // no path: not ready
+             return r;
+         },
+         sent(0, 49)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_log();
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(requests(), std::vector<SentRequest>{c.expected});
+    }
+}
+
+TEST_F(ContinuousPath, ExchangeResults) {
+    struct Case {
+        const char *name;
+        Call call;
+        std::vector<MotionFault> faults;
+        int16_t code;
+        std::vector<uint8_t> sent_numbers;
+    } cases[] = {
+        {"begin axes check unanswered",
+         [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, 0, 5000); },
+         {{.nr = 56, .unanswered = true}},
+         -361,
+         {56}},
+        {"begin failed",
+         [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, 0, 5000); },
+         {{.nr = 47, .fail_call = true}},
+         -148,
+         {56, 47}},
+        {"begin refused",
+         [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, 0, 5000); },
+         {{.nr = 47, .status = 0x800C, .w0 = 5}},
+         -305,
+         {56, 47}},
+        // The second axis' widening fails at the driver: not reported.
+        {"begin widening refused",
+         [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, AXIS_Z, 5000); },
+         {{.nr = 3, .fail_call = true, .status = 0x8016}},
+         0,
+         {56, 47, 3}},
+        {"begin third widening refused",
+         [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, AXIS_Z, 5000); },
+         {{.nr = 3, .fail_call = true, .status = 0x8016, .after = 1}},
+         -337,
+         {56, 47, 3, 3, 48}},
+        {"end failed",
+         [] { return axon_conti_interp_end(0); },
+         {{.nr = 48, .fail_call = true}},
+         -149,
+         {48}},
+        {"end refused",
+         [] { return axon_conti_interp_end(0); },
+         {{.nr = 48, .status = 0x8010}},
+         -334,
+         {48}},
+        {"ready failed",
+         [] {
+             uint8_t ready = 0xAA;
+             const int16_t r = axon_conti_interp_next_ready(0, &ready);
+             EXPECT_EQ(ready, 0xAA);
+             return r;
+         },
+         {{.nr = 49, .fail_call = true}},
+         -150,
+         {49}},
+        {"ready refused",
+         [] {
+             uint8_t ready = 0xAA;
+             const int16_t r = axon_conti_interp_next_ready(0, &ready);
+             EXPECT_EQ(ready, 0xAA);
+             return r;
+         },
+         {{.nr = 49, .status = 0x8016}},
+         -337,
+         {49}},
+        {"line2 failed",
+         [] { return axon_conti_line2_move(0, 1, 1, 1); },
+         {{.nr = 50, .fail_call = true}},
+         -151,
+         {50}},
+        {"line3 failed",
+         [] { return axon_conti_line3_move(0, 1, 1, 1, 1); },
+         {{.nr = 51, .fail_call = true}},
+         -152,
+         {51}},
+        {"arc failed",
+         [] { return axon_conti_arc2_move(0, ARC_CW, 1, 1, 1, 1, 1); },
+         {{.nr = 52, .fail_call = true}},
+         -153,
+         {52}},
+        {"arc refused",
+         [] { return axon_conti_arc2_move(0, ARC_CW, 1, 1, 1, 1, 1); },
+         {{.nr = 52, .status = 0x8012}},
+         -336,
+         {52}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        script(c.faults);
+        EXPECT_EQ(c.call(), c.code);
+        std::vector<uint8_t> numbers;
+        for (const auto &r : requests())
+            numbers.push_back(r.nr);
+        EXPECT_EQ(numbers, c.sent_numbers);
+    }
+}
+
+// An end whose reply names no axis restores nothing.
+TEST_F(ContinuousPath, EndNamingNoAxis) {
+    script({{.nr = 48, .status = 0x8000}});
+    EXPECT_EQ(axon_conti_interp_end(0), 0);
+    EXPECT_EQ(requests(), std::vector<SentRequest>{sent(0, 48)});
+}
+
+} // namespace
+} // namespace ostrum::test
