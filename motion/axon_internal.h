@@ -233,6 +233,23 @@ int16_t axis_check(uint8_t card, uint16_t axis);
 // AXIS_UNUSED, which has no record.
 int16_t single_axis_check(uint8_t card, uint16_t axis);
 
+// The profile flag word of a move: 4 marks an S-curve, 2 a deceleration
+// that differs from the acceleration, 1 a deceleration point computed by the
+// library, 0x1000 constant speed.
+enum ProfileFlag : uint32_t {
+    kFlagTCurve = 0,
+    kFlagArcPoint = 1,
+    kFlagTCurveAsymmetric = 2,
+    kFlagSCurve = 4,
+    kFlagSCurveAsymmetric = 7,
+    kFlagConstantSpeed = 0x1000,
+};
+
+// A deceleration offset, sign-extended into its 32-bit word.
+inline uint32_t offset_word(int16_t offset) {
+    return static_cast<uint32_t>(static_cast<int32_t>(offset));
+}
+
 // A signed distance as the driver takes it: magnitude and direction word
 // (1 for 0 or more, 0 for negative).
 struct DistanceWords {

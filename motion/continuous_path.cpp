@@ -3,7 +3,6 @@
 // second and third axis), the ready query, line and arc segments, and the end
 // of the path, which restores the ranges that the driver reports.
 #include "axon_internal.h"
-#include "pending_names.h"
 
 namespace ostrum::axon {
 

@@ -4,22 +4,12 @@
 // continuous path shares with them: the direction bytes, the axes status
 // check and the deceleration point of an arc.
 #include "axon_internal.h"
-#include "pending_names.h"
 
 #include <math.h>
 
 namespace ostrum::axon {
 
 namespace {
-
-constexpr uint32_t kFlagTCurve = 0;
-constexpr uint32_t kFlagTCurveAsymmetric = 2;
-constexpr uint32_t kFlagSCurve = 4;
-constexpr uint32_t kFlagSCurveAsymmetric = 7;
-constexpr uint32_t kFlagArcPoint = 1;
-constexpr uint32_t kFlagConstantSpeed = 0x1000;
-
-uint32_t offset_word(int16_t offset) { return static_cast<uint32_t>(static_cast<int32_t>(offset)); }
 
 uint8_t direction_of(int32_t d) {
     return d > 0 ? DIR_POSITIVE : d < 0 ? DIR_NEGATIVE : DIR_NO_MOTION;

@@ -10,12 +10,8 @@ namespace ostrum::axon {
 
 namespace {
 
-constexpr uint32_t kFlagConstantSpeed = 0x1000;
 constexpr uint16_t kStopModeA = 0x26;
 constexpr uint16_t kStopModeB = 0x27;
-
-// Sign-extends a deceleration offset into its 32-bit word.
-uint32_t offset_word(int16_t offset) { return static_cast<uint32_t>(static_cast<int32_t>(offset)); }
 
 } // namespace
 
@@ -69,7 +65,8 @@ int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
     b.set_word(2, p.Vr);
     b.set_word(3, p.Ar);
     b.set_word(4, p.Dr);
-    b.set_word(5, p.A == p.D ? 0 : 2); // on the raw values, not the registers
+    b.set_word(5, p.A == p.D ? kFlagTCurve
+                             : kFlagTCurveAsymmetric); // on the raw values, not the registers
     b.set_word(6, d.magnitude);
     b.set_word(7, prepared ? kPreparedDirection : d.direction);
     b.set_word(8, offset_word(offset));
@@ -96,7 +93,7 @@ int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
     b.set_word(2, p.Vr);
     b.set_word(3, p.Kr);
     b.set_word(4, p.Lr);
-    b.set_word(5, symmetric ? 4 : 7);
+    b.set_word(5, symmetric ? kFlagSCurve : kFlagSCurveAsymmetric);
     b.set_word(6, d.magnitude);
     b.set_word(7, prepared ? kPreparedDirection : d.direction);
     b.set_word(8, symmetric ? offset_word(offset)
