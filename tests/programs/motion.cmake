@@ -27,6 +27,11 @@ ostrum_program_test(NAME sim.exit_status EXPECT ${EMPTY} STATUS 3
 
 # The single-axis and Zbus samples, with the repeatable step clock.
 set(STEP ${SIM} --clock step)
+# Any program's sleeps, in every process of it, take no time, and its clock
+# shows them.
+ostrum_program_test(NAME sim.step_clock.sleep EXPECT ${EXPECTED}/step_clock_sleep.out
+    COMMAND ${STEP} -- sh -c "a=$(date +%s) && sleep 1000 && b=$(date +%s) && [ $((b - a)) -ge 1000 ] && [ $((b - a)) -le 1001 ] && echo slept 1000 s")
+set_tests_properties(sim.step_clock.sleep PROPERTIES TIMEOUT 2)
 set(AXON_LIBRARY_PATH "LD_LIBRARY_PATH=$<TARGET_FILE_DIR:axon_shared>")
 
 # motion_program_test(NAME program EXPECT file [STATUS n] [STDIN file] [SHARED]
@@ -107,10 +112,14 @@ motion_program_test(NAME eventmask.default PROGRAM eventmask EXPECT eventmask_de
 motion_program_test(NAME eventmask.int_status_failed PROGRAM eventmask
     EXPECT eventmask_int_status_failed.out OPTIONS --motion-fault 0,37,fail)
 
-# 100 passes of 500 ms: 50 s by design, so it runs beside the others.
 motion_program_test(NAME signalwatch.signals PROGRAM signalwatch EXPECT signalwatch_signals.out
     OPTIONS --motion-signals 0,x,0x122,1)
-set_tests_properties(program.signalwatch.signals PROPERTIES TIMEOUT 100)
+
+# The step clock skips the samples' sleeps: 50 s of them in signalwatch, 25 s
+# in eventmask, 20 s in the home search that times out, each done in well
+# under 2 s of real time.
+set_tests_properties(program.signalwatch.signals program.eventmask.default
+    program.seekorigin.timeout PROPERTIES TIMEOUT 2)
 
 set(ENTERS ${EXPECTED}/two_enters.in)
 motion_program_test(NAME scalepick.default PROGRAM scalepick EXPECT scalepick_default.out
@@ -127,3 +136,14 @@ motion_program_test(NAME zbusloop.without_zbus PROGRAM zbusloop EXPECT zbusloop_
     OPTIONS --motion 0=axon)
 motion_program_test(NAME zbusloop.open_failed PROGRAM zbusloop EXPECT axisrun_open_failed.out
     OPTIONS --bare)
+
+# Two runs of every motion sample on the step clock print the same bytes.
+get_property(motion_samples DIRECTORY ${PROJECT_SOURCE_DIR}/samples/motion
+    PROPERTY BUILDSYSTEM_TARGETS)
+foreach(program IN LISTS motion_samples)
+    add_test(NAME program.${program}.repeatable
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/../support/check-repeatable ${ENTERS}
+            ${STEP} -- $<TARGET_FILE:${program}>)
+    set_tests_properties(program.${program}.repeatable PROPERTIES
+        ENVIRONMENT "${OSTRUM_TEST_ENV};${AXON_LIBRARY_PATH}" TIMEOUT 10)
+endforeach()
