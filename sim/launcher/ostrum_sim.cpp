@@ -37,7 +37,7 @@ void print_help(const Launcher &l) {
            "        their length; each status query of a motion module moves it on\n"
            "        by 100 us; nothing else does. The program's clocks (clock_gettime,\n"
            "        gettimeofday, time) read real time plus the time skipped.\n"
-           "        Not for statically linked programs or raw system calls\n"
+           "        Statically linked programs and raw system calls are not covered.\n"
            "  --bare\n        start from an empty controller: no default modules or ports\n");
     for (const auto &o : l.options) {
         printf("  %s%s%s\n", o.name.c_str(), o.argument.empty() ? "" : " ",
