@@ -75,6 +75,14 @@ std::string read_action(const FaultGrammar &g, const std::string &text, FaultAct
     return g.option + ": unknown action '" + text + "' (" + names + ")";
 }
 
+bool names_action(const FaultGrammar &g, const std::string &field) {
+    const std::string name = field.substr(0, field.find(':'));
+    for (const auto &form : g.actions)
+        if (form.name == name)
+            return true;
+    return false;
+}
+
 // "after=N" or "times=N"; false for any other field.
 bool is_count(const std::string &field) {
     return field.rfind("after=", 0) == 0 || field.rfind("times=", 0) == 0;
@@ -113,9 +121,10 @@ std::string parse_fault(const FaultGrammar &g, const std::string &text, ParsedFa
     std::string action = g.default_action;
     if (rest.size() > (g.reg ? 2u : 1u))
         return usage;
-    if (rest.size() == 2 ||
-        (rest.size() == 1 && g.reg && read_field(*g.reg, rest[0], f.scope.reg))) {
-        if (rest.size() == 2 && !read_field(*g.reg, rest[0], f.scope.reg))
+    // With a register in the grammar, a lone field is the action only when
+    // it names one.
+    if (rest.size() == 2 || (rest.size() == 1 && g.reg && !names_action(g, rest[0]))) {
+        if (!read_field(*g.reg, rest[0], f.scope.reg))
             return g.option + ": bad " + g.reg->what + " '" + rest[0] + "'";
         rest.erase(rest.begin());
     }

@@ -184,7 +184,8 @@ int launch(int argc, char **argv) {
         if (!option && name != "--clock")
             return usage_error("unknown option '" + arg + "'");
         if (takes_value && !inline_value) {
-            if (i + 1 >= argc)
+            // "--" ends the options: it is never a value (--opt=-- gives one).
+            if (i + 1 >= argc || std::string(argv[i + 1]) == "--")
                 return usage_error("option " + name + " needs a value");
             value = argv[++i];
         } else if (!takes_value && inline_value) {

@@ -1,63 +1,101 @@
 # SPDX-License-Identifier: MIT
 # Slot I/O tools: getdi_qx, levelread and boardlist under ostrum-sim.
 
-# slot_tool_test(NAME TOOL EXPECT STATUS [SIM options...] [ARGS arguments...]):
-# runs TOOL under ostrum-sim with the options and arguments given.
-function(slot_tool_test name tool expect status)
-    cmake_parse_arguments(T "" "" "SIM;ARGS" ${ARGN})
-    ostrum_program_test(NAME program.${tool}.${name} EXPECT ${EXPECTED}/${expect}
-        STATUS ${status}
-        COMMAND ${SIM} ${T_SIM} -- $<TARGET_FILE:${tool}> ${T_ARGS})
-endfunction()
-
 # getdi_qx slot type
-slot_tool_test(no_argument getdi_qx getdi_qx_usage.out 255)
-slot_tool_test(one_argument getdi_qx getdi_qx_usage.out 255 ARGS 1)
-slot_tool_test(three_arguments getdi_qx getdi_qx_usage.out 255 ARGS 1 16 2)
-slot_tool_test(type_8 getdi_qx getdi_qx_8.out 0 SIM --board qxi16:0x1234 ARGS 1 8)
-slot_tool_test(type_16 getdi_qx getdi_qx_16.out 0 SIM --board qxi16:0x1234 ARGS 1 16)
-slot_tool_test(type_17 getdi_qx getdi_qx_range.out 0 SIM --board qxi16:0x1234 ARGS 1 17)
-slot_tool_test(type_negative getdi_qx getdi_qx_range.out 0 ARGS 1 -1)
-slot_tool_test(type_not_a_number getdi_qx getdi_qx_8.out 0 SIM --board qxi16:0x1234
+ostrum_program_test(NAME program.getdi_qx.no_argument PROGRAM getdi_qx EXPECT getdi_qx_usage.out STATUS 255)
+ostrum_program_test(NAME program.getdi_qx.one_argument PROGRAM getdi_qx EXPECT getdi_qx_usage.out STATUS 255 ARGS 1)
+ostrum_program_test(NAME program.getdi_qx.three_arguments PROGRAM getdi_qx EXPECT getdi_qx_usage.out STATUS 255 ARGS 1 16 2)
+ostrum_program_test(NAME program.getdi_qx.type_8 PROGRAM getdi_qx EXPECT getdi_qx_8.out
+    SIM --board qxi16:0x1234 ARGS 1 8)
+ostrum_program_test(NAME program.getdi_qx.type_16 PROGRAM getdi_qx EXPECT getdi_qx_16.out
+    SIM --board qxi16:0x1234 ARGS 1 16)
+ostrum_program_test(NAME program.getdi_qx.type_17 PROGRAM getdi_qx EXPECT getdi_qx_range.out
+    SIM --board qxi16:0x1234 ARGS 1 17)
+ostrum_program_test(NAME program.getdi_qx.type_negative PROGRAM getdi_qx EXPECT getdi_qx_range.out ARGS 1 -1)
+ostrum_program_test(NAME program.getdi_qx.type_not_a_number PROGRAM getdi_qx EXPECT getdi_qx_8.out
+    SIM --board qxi16:0x1234
     ARGS 1 sixteen)
 # A slot that is not a number is slot 0, the controller's own device.
-slot_tool_test(slot_not_a_number getdi_qx getdi_qx_zero.out 0 SIM --board qxi16:0x1234
+ostrum_program_test(NAME program.getdi_qx.slot_not_a_number PROGRAM getdi_qx EXPECT getdi_qx_zero.out
+    SIM --board qxi16:0x1234
     ARGS one 16)
-slot_tool_test(missing_node getdi_qx getdi_qx_open1.out 255 SIM --slot-missing 1 ARGS 1 16)
-slot_tool_test(slot_9 getdi_qx getdi_qx_open9.out 255 ARGS 9 16)
-slot_tool_test(slot_negative getdi_qx getdi_qx_open_neg.out 255 ARGS -1 16)
-slot_tool_test(slot_too_large getdi_qx getdi_qx_open_max.out 255 ARGS 99999999999 16)
+ostrum_program_test(NAME program.getdi_qx.missing_node PROGRAM getdi_qx EXPECT getdi_qx_open1.out STATUS 255
+    SIM --slot-missing 1 ARGS 1 16)
+ostrum_program_test(NAME program.getdi_qx.slot_9 PROGRAM getdi_qx EXPECT getdi_qx_open9.out STATUS 255 ARGS 9 16)
+ostrum_program_test(NAME program.getdi_qx.slot_negative PROGRAM getdi_qx EXPECT getdi_qx_open_neg.out STATUS 255 ARGS -1 16)
+ostrum_program_test(NAME program.getdi_qx.slot_too_large PROGRAM getdi_qx EXPECT getdi_qx_open_max.out STATUS 255 ARGS 99999999999 16)
 # A failed register request is not reported.
-slot_tool_test(failed_request getdi_qx getdi_qx_zero.out 0
+ostrum_program_test(NAME program.getdi_qx.failed_request PROGRAM getdi_qx EXPECT getdi_qx_zero.out
     SIM --board qxi16:0x1234 --slot-fault 1,2 ARGS 1 16)
 
+# A fault for one register, once: the first read misses the high byte.
+ostrum_program_test(NAME program.getdi_qx.failed_register_once EXPECT getdi_qx_reg1_once.out
+    SIM --board qxi16:0x1234 --slot-fault 1,2,1,times=1
+    RUN sh -c "$<TARGET_FILE:getdi_qx> 1 16 && $<TARGET_FILE:getdi_qx> 1 16")
+
 # levelread slot
-slot_tool_test(no_argument levelread levelread_usage.out 255)
-slot_tool_test(two_arguments levelread levelread_usage.out 255 ARGS 2 3)
-slot_tool_test(inverted_16 levelread levelread_16n.out 0 SIM --slot 2=di16n:0x00FF ARGS 2)
-slot_tool_test(inputs_8 levelread levelread_8.out 0 SIM --slot 3=di8:0xA5 ARGS 3)
-slot_tool_test(inputs_32 levelread levelread_32.out 0 SIM --slot 8=di32:0x80000001 ARGS 8)
-slot_tool_test(empty_slot levelread levelread_zero.out 0 SIM --bare ARGS 4)
-slot_tool_test(not_a_number levelread levelread_zero.out 0 SIM --slot 2=di16n:0x00FF
+ostrum_program_test(NAME program.levelread.no_argument PROGRAM levelread EXPECT levelread_usage.out STATUS 255)
+ostrum_program_test(NAME program.levelread.two_arguments PROGRAM levelread EXPECT levelread_usage.out STATUS 255 ARGS 2 3)
+ostrum_program_test(NAME program.levelread.inverted_16 PROGRAM levelread EXPECT levelread_16n.out
+    SIM --slot 2=di16n:0x00FF ARGS 2)
+ostrum_program_test(NAME program.levelread.inputs_8 PROGRAM levelread EXPECT levelread_8.out
+    SIM --slot 3=di8:0xA5 ARGS 3)
+ostrum_program_test(NAME program.levelread.inputs_32 PROGRAM levelread EXPECT levelread_32.out
+    SIM --slot 8=di32:0x80000001 ARGS 8)
+ostrum_program_test(NAME program.levelread.empty_slot PROGRAM levelread EXPECT levelread_zero.out
+    SIM --bare ARGS 4)
+ostrum_program_test(NAME program.levelread.not_a_number PROGRAM levelread EXPECT levelread_zero.out
+    SIM --slot 2=di16n:0x00FF
     ARGS two)
-slot_tool_test(missing_node levelread levelread_open5.out 255
+ostrum_program_test(NAME program.levelread.missing_node PROGRAM levelread EXPECT levelread_open5.out STATUS 255
     SIM --slot 5=di16 --slot-missing 5 ARGS 5)
-slot_tool_test(slot_9 levelread getdi_qx_open9.out 255 ARGS 9)
+ostrum_program_test(NAME program.levelread.slot_9 PROGRAM levelread EXPECT getdi_qx_open9.out STATUS 255 ARGS 9)
 
 # boardlist (arguments ignored)
-slot_tool_test(default boardlist boardlist_qxi16.out 0)
-slot_tool_test(qxi16b boardlist boardlist_qxi16.out 0 SIM --board qxi16b)
-slot_tool_test(qxo16 boardlist boardlist_qxo16.out 0 SIM --board qxo16 ARGS a b c)
-slot_tool_test(no_board boardlist boardlist_none.out 0 SIM --bare)
-slot_tool_test(unknown_board boardlist boardlist_none.out 0 SIM --board 200)
-slot_tool_test(missing_node boardlist boardlist_open.out 255 SIM --slot-missing 1)
+ostrum_program_test(NAME program.boardlist.default PROGRAM boardlist EXPECT boardlist_qxi16.out)
+ostrum_program_test(NAME program.boardlist.qxi16b PROGRAM boardlist EXPECT boardlist_qxi16.out
+    SIM --board qxi16b)
+ostrum_program_test(NAME program.boardlist.qxo16 PROGRAM boardlist EXPECT boardlist_qxo16.out
+    SIM --board qxo16 ARGS a b c)
+ostrum_program_test(NAME program.boardlist.no_board PROGRAM boardlist EXPECT boardlist_none.out
+    SIM --bare)
+ostrum_program_test(NAME program.boardlist.unknown_board PROGRAM boardlist EXPECT boardlist_none.out
+    SIM --board 200)
+ostrum_program_test(NAME program.boardlist.missing_node PROGRAM boardlist EXPECT boardlist_open.out STATUS 255
+    SIM --slot-missing 1)
 
 # The slot options of the launcher: a bad value is one line on standard
 # error and status 2.
-foreach(bad "--slot;0=di16" "--slot;9=di16" "--slot;3=relay" "--slot;3=di16:x"
-            "--slot;1=di8;--board;qxi16" "--board;qxi16:0x10000" "--slot-missing;10"
-            "--slot-fault;1,41" "--slot-fault;x,2")
-    string(REPLACE ";" "_" label "${bad}")
-    ostrum_program_test(NAME sim.bad_option.${label} EXPECT ${EXPECTED}/empty.out STATUS 2
-        COMMAND ${SIM} ${bad} -- $<TARGET_FILE:boardlist>)
-endforeach()
+ostrum_program_test(NAME sim.bad_option.--slot_0=di16 STATUS 2
+    SIM --slot 0=di16 PROGRAM boardlist
+    STDERR "ostrum-sim: --slot needs N=MODULE with N 1 to 8: '0=di16' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--slot_9=di16 STATUS 2
+    SIM --slot 9=di16 PROGRAM boardlist
+    STDERR "ostrum-sim: --slot needs N=MODULE with N 1 to 8: '9=di16' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--slot_3=relay STATUS 2
+    SIM --slot 3=relay PROGRAM boardlist
+    STDERR "ostrum-sim: --slot: unknown module 'relay' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--slot_3=di16:x STATUS 2
+    SIM --slot 3=di16:x PROGRAM boardlist
+    STDERR "ostrum-sim: --slot: bad input levels 'x' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--slot_1=di8_--board_qxi16 STATUS 2
+    SIM --slot 1=di8 --board qxi16 PROGRAM boardlist
+    STDERR "ostrum-sim: --board: slot 1 is already taken (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--board_qxi16:0x10000 STATUS 2
+    SIM --board qxi16:0x10000 PROGRAM boardlist
+    STDERR "ostrum-sim: --board: bad input levels '0x10000' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--slot-missing_10 STATUS 2
+    SIM --slot-missing 10 PROGRAM boardlist
+    STDERR "ostrum-sim: --slot-missing needs 0 to 8 or sys: '10' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--slot-fault_1,41 STATUS 2
+    SIM --slot-fault 1,41 PROGRAM boardlist
+    STDERR "ostrum-sim: --slot-fault: bad nr '41' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--slot-fault_x,2 STATUS 2
+    SIM --slot-fault x,2 PROGRAM boardlist
+    STDERR "ostrum-sim: --slot-fault: bad slot 'x' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--slot-fault_1,2,0x100000000 STATUS 2
+    SIM --slot-fault 1,2,0x100000000 PROGRAM boardlist
+    STDERR "ostrum-sim: --slot-fault: bad reg '0x100000000' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--slot-fault_1,2,1,fail,after=x STATUS 2
+    SIM --slot-fault 1,2,1,fail,after=x PROGRAM boardlist
+    STDERR "ostrum-sim: --slot-fault: bad count 'after=x' (see ostrum-sim --help)")
