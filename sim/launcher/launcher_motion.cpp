@@ -3,6 +3,8 @@
 #include "core/fault_list.h"
 #include "launcher/launcher.h"
 
+#include <set>
+
 namespace ostrum::sim {
 
 namespace {
@@ -11,16 +13,21 @@ constexpr uint32_t kDefaultRange = 100000;
 
 struct MotionScenario {
     bool placed = false;
+    std::set<int> placed_cards;
+    // Cards named by --motion-signals and --motion-home, which need a module.
+    std::set<int> axis_cards;
     bool proc_unreadable = false;
     bool proc_text_set = false;
     std::string proc_text;
 };
 
-std::string place_module(MotionDriver &driver, const std::string &value) {
+std::string place_module(MotionDriver &driver, MotionScenario &scenario, const std::string &value) {
     const auto eq = value.find('=');
     unsigned long card = 0;
     if (eq == std::string::npos || !parse_number(value.substr(0, eq), 0, 7, card))
         return "--motion needs CARD=TYPE with CARD 0 to 7: '" + value + "'";
+    if (!scenario.placed_cards.insert(static_cast<int>(card)).second)
+        return "--motion: card " + std::to_string(card) + " is given twice";
     std::string type_text = value.substr(eq + 1);
     std::string ranges_text;
     if (const auto colon = type_text.find(':'); colon != std::string::npos) {
@@ -108,7 +115,7 @@ std::string card_axis(const std::string &card_text, const std::string &axis_text
 }
 
 // CARD,AXIS,SIGNALS[,IN3]
-std::string set_signals(MotionDriver &driver, const std::string &value) {
+std::string set_signals(MotionDriver &driver, MotionScenario &scenario, const std::string &value) {
     const auto parts = split_fields(value, ',');
     unsigned long card = 0, signals = 0, in3 = 0;
     int axis = 0;
@@ -119,6 +126,7 @@ std::string set_signals(MotionDriver &driver, const std::string &value) {
     if (!parse_number(parts[2], 0, 0xFFFF, signals) ||
         (parts.size() == 4 && !parse_number(parts[3], 0, 1, in3)))
         return "--motion-signals: bad SIGNALS or IN3 in '" + value + "'";
+    scenario.axis_cards.insert(static_cast<int>(card));
     MotionAxisModel &a = driver.card(static_cast<int>(card)).axes[axis];
     a.inputs = static_cast<uint16_t>(signals);
     a.in3 = static_cast<uint8_t>(in3);
@@ -126,7 +134,7 @@ std::string set_signals(MotionDriver &driver, const std::string &value) {
 }
 
 // CARD,AXIS,PULSES|none
-std::string set_home(MotionDriver &driver, const std::string &value) {
+std::string set_home(MotionDriver &driver, MotionScenario &scenario, const std::string &value) {
     const auto parts = split_fields(value, ',');
     unsigned long card = 0, pulses = 0;
     int axis = 0;
@@ -134,6 +142,7 @@ std::string set_home(MotionDriver &driver, const std::string &value) {
         return "--motion-home needs CARD,AXIS,PULSES: '" + value + "'";
     if (auto e = card_axis(parts[0], parts[1], card, axis); !e.empty())
         return "--motion-home: " + e;
+    scenario.axis_cards.insert(static_cast<int>(card));
     MotionAxisModel &a = driver.card(static_cast<int>(card)).axes[axis];
     if (parts[2] == "none")
         a.home_distance.reset();
@@ -156,7 +165,7 @@ void add_motion_options(Launcher &l) {
          "X,Y,Z,U (default 100000). Without --motion: axonf in card 0, axon in card 1",
          [scenario, &driver](const std::string &v) {
              scenario->placed = true;
-             return place_module(driver, v);
+             return place_module(driver, *scenario, v);
          }});
     l.options.push_back(
         {"--motion-fault", "CARD,NR,ACTION[,after=N][,times=N]",
@@ -170,18 +179,18 @@ void add_motion_options(Launcher &l) {
          "word (0x002 LMTP, 0x004 LMTM, 0x008 EMG, 0x010 ALARM, 0x020 HOME, 0x040 NEARHOME,\n"
          "0x100 INP, 0x200 INDEX), IN3 1 for high; EMG, an enabled ALARM and the limit of\n"
          "the direction of travel stop a move",
-         [&driver](const std::string &v) { return set_signals(driver, v); }});
+         [scenario, &driver](const std::string &v) { return set_signals(driver, *scenario, v); }});
     l.options.push_back(
         {"--motion-home", "CARD,AXIS,PULSES|none",
          "the home switch of AXIS lies PULSES from the start of a home search (default\n"
          "50000); none: it is never found and the search runs until stopped",
-         [&driver](const std::string &v) { return set_home(driver, v); }});
-    l.options.push_back({"--proc-axon", "TEXT", "replace the text of /proc/axon",
-                         [scenario](const std::string &v) {
-                             scenario->proc_text_set = true;
-                             scenario->proc_text = v;
-                             return std::string();
-                         }});
+         [scenario, &driver](const std::string &v) { return set_home(driver, *scenario, v); }});
+    l.options.push_back(
+        {"--proc-axon", "TEXT", "replace the text of /proc/axon", [scenario](const std::string &v) {
+             scenario->proc_text_set = true;
+             scenario->proc_text = v;
+             return std::string();
+         }});
     l.options.push_back({"--proc-axon-unreadable", "", "make /proc/axon impossible to open",
                          [scenario](const std::string &) {
                              scenario->proc_unreadable = true;
@@ -194,6 +203,12 @@ void add_motion_options(Launcher &l) {
             driver.place(0, kModelAxonF, ranges);
             driver.place(1, kModelAxon, ranges);
         }
+        for (int card : scenario->axis_cards)
+            if (!driver.card(card).present)
+                throw OptionConflict("--motion-signals/--motion-home: no motion module in card " +
+                                     std::to_string(card));
+        if (scenario->proc_text_set && scenario->proc_unreadable)
+            throw OptionConflict("--proc-axon and --proc-axon-unreadable cannot be given together");
         driver.install();
         if (scenario->proc_text_set)
             driver.set_proc_text(scenario->proc_text);

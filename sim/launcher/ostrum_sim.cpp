@@ -5,6 +5,8 @@
 #include "launcher/launcher.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,6 +26,38 @@ namespace ostrum::sim {
 namespace {
 
 constexpr int kUsageError = 2;
+
+// The signals that stop ostrum-sim from a terminal or a supervisor. They are
+// blocked in every thread and taken in run(), which passes them on to the
+// program, so that the program ends first and the testbed is removed after it.
+constexpr int kForwarded[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+sigset_t original_mask;
+
+void block_forwarded_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kForwarded)
+        sigaddset(&set, sig);
+    sigaddset(&set, SIGCHLD);
+    pthread_sigmask(SIG_BLOCK, &set, &original_mask);
+}
+
+// The kit's own library folder beside an installed ostrum-sim, or "" when
+// ostrum-sim runs from elsewhere (a build tree).
+std::string kit_library_dir() {
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return "";
+    exe[n] = '\0';
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('/'));
+    const std::string lib = dir + "/" OSTRUM_SIM_BIN_TO_LIB;
+    struct stat st;
+    if (stat((lib + "/libaxon.so").c_str(), &st) != 0)
+        return "";
+    return lib;
+}
 
 void print_help(const Launcher &l) {
     printf("usage: ostrum-sim [options] -- PROGRAM [ARGS...]\n\n"
@@ -40,8 +75,7 @@ void print_help(const Launcher &l) {
            "        Statically linked programs and raw system calls are not covered.\n"
            "  --bare\n        start from an empty controller: no default modules or ports\n");
     for (const auto &o : l.options) {
-        printf("  %s%s%s\n", o.name.c_str(), o.argument.empty() ? "" : " ",
-               o.argument.c_str());
+        printf("  %s%s%s\n", o.name.c_str(), o.argument.empty() ? "" : " ", o.argument.c_str());
         std::string help = o.help;
         size_t start = 0;
         while (start <= help.size()) {
@@ -84,10 +118,19 @@ std::vector<std::string> program_environment(const std::string &root, const std:
     if (!steptime.empty())
         preload += ":" + steptime;
     std::string asan = "verify_asan_link_order=0";
+    // On the controller libaxon.so is installed; the emulator stands in for
+    // that, after any search path the user set.
+    std::string library_path = kit_library_dir();
     for (char **e = environ; *e; ++e) {
         const std::string var = *e;
         if (var.rfind("LD_PRELOAD=", 0) == 0) {
             preload += ":" + var.substr(11);
+        } else if (var.rfind("LD_LIBRARY_PATH=", 0) == 0) {
+            const std::string user = var.substr(16);
+            if (library_path.empty())
+                library_path = user;
+            else if (!user.empty())
+                library_path = user + ":" + library_path;
         } else if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
             asan = var.substr(13) + ":" + asan;
         } else if (var.rfind("UMOCKDEV_DIR=", 0) != 0 &&
@@ -95,6 +138,8 @@ std::vector<std::string> program_environment(const std::string &root, const std:
             env.push_back(var);
         }
     }
+    if (!library_path.empty())
+        env.push_back("LD_LIBRARY_PATH=" + library_path);
     env.push_back("LD_PRELOAD=" + preload);
     env.push_back("UMOCKDEV_DIR=" + root);
     if (!clock_file.empty())
@@ -102,6 +147,27 @@ std::vector<std::string> program_environment(const std::string &root, const std:
     // A program built with AddressSanitizer would refuse the preload ahead of it.
     env.push_back("ASAN_OPTIONS=" + asan);
     return env;
+}
+
+// Waits for the program to end, passing on every stopping signal that
+// ostrum-sim receives; returns its wait status, -1 when it cannot be waited for.
+int wait_forwarding(pid_t pid) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kForwarded)
+        sigaddset(&set, sig);
+    sigaddset(&set, SIGCHLD);
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return status;
+        if (r < 0 && errno != EINTR)
+            return -1;
+        const int sig = sigwaitinfo(&set, nullptr);
+        if (sig > 0 && sig != SIGCHLD)
+            kill(pid, sig);
+    }
 }
 
 int run(Launcher &l, char **argv) {
@@ -124,22 +190,23 @@ int run(Launcher &l, char **argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setsigmask(&attr, &original_mask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     pid_t pid;
-    const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, envp.data());
+    const int err = posix_spawnp(&pid, argv[0], &actions, &attr, argv, envp.data());
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (err != 0) {
         l.controller.serial.stop();
         fprintf(stderr, "ostrum-sim: cannot run %s: %s\n", argv[0], strerror(err));
         return 127;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            l.controller.serial.stop();
-            return 127;
-        }
-    }
+    const int status = wait_forwarding(pid);
     l.controller.serial.stop();
+    if (status < 0)
+        return 127;
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     if (WIFSIGNALED(status))
@@ -219,6 +286,8 @@ int launch(int argc, char **argv) {
 } // namespace ostrum::sim
 
 int main(int argc, char **argv) {
+    // Before any thread exists, so that every thread inherits the mask.
+    ostrum::sim::block_forwarded_signals();
     try {
         return ostrum::sim::launch(argc, argv);
     } catch (const ostrum::sim::OptionConflict &e) {
