@@ -50,6 +50,25 @@ ostrum_program_test(NAME sim.bad_option.--motion-home_8,x,1 STATUS 2
 ostrum_program_test(NAME sim.bad_option.--motion-home_0,x,-5 STATUS 2
     SIM --motion-home 0,x,-5 PROGRAM cardlist
     STDERR "ostrum-sim: --motion-home: bad PULSES '-5' (see ostrum-sim --help)")
+# Options that each parse but cannot be served: the same one line, in either order.
+ostrum_program_test(NAME sim.bad_option.card_twice STATUS 2
+    SIM --motion 2=axon --motion 2=axonf PROGRAM cardlist
+    STDERR "ostrum-sim: --motion: card 2 is given twice (see ostrum-sim --help)")
+foreach(order "--motion-home;3,x,5" "--bare;--motion-signals;0,x,1")
+    string(REPLACE ";" "_" label "${order}")
+    string(REGEX MATCH "[0-9]," card "${order}")
+    string(REPLACE "," "" card "${card}")
+    ostrum_program_test(NAME sim.bad_option.${label} STATUS 2 SIM ${order} PROGRAM cardlist
+        STDERR "ostrum-sim: --motion-signals/--motion-home: no motion module in card ${card} (see ostrum-sim --help)")
+endforeach()
+foreach(order "--proc-axon-unreadable;--proc-axon;x" "--proc-axon;x;--proc-axon-unreadable")
+    string(REPLACE ";" "_" label "${order}")
+    ostrum_program_test(NAME sim.bad_option.${label} STATUS 2 SIM ${order} PROGRAM cardlist
+        STDERR "ostrum-sim: --proc-axon and --proc-axon-unreadable cannot be given together (see ostrum-sim --help)")
+endforeach()
+# An axis option for a card that a later --motion fills is fine.
+ostrum_program_test(NAME sim.motion_home_before_its_card EXPECT cardlist_unknown.out
+    SIM --motion-home 3,x,5 --motion 2=0x30 --motion 3=axon --motion 7=axonf PROGRAM cardlist)
 ostrum_program_test(NAME sim.no_program STATUS 2 COMMAND $<TARGET_FILE:ostrum-sim> --
     STDERR "ostrum-sim: no program given after '--' (see ostrum-sim --help)")
 # The program's own exit status comes back.

@@ -69,6 +69,10 @@ ostrum_program_test(NAME program.boardlist.missing_node PROGRAM boardlist EXPECT
 ostrum_program_test(NAME sim.bad_option.--slot_0=di16 STATUS 2
     SIM --slot 0=di16 PROGRAM boardlist
     STDERR "ostrum-sim: --slot needs N=MODULE with N 1 to 8: '0=di16' (see ostrum-sim --help)")
+# Numbers are decimal: 010 is ten, not eight.
+ostrum_program_test(NAME sim.bad_option.--slot_010=di16 STATUS 2
+    SIM --slot 010=di16 PROGRAM boardlist
+    STDERR "ostrum-sim: --slot needs N=MODULE with N 1 to 8: '010=di16' (see ostrum-sim --help)")
 ostrum_program_test(NAME sim.bad_option.--slot_9=di16 STATUS 2
     SIM --slot 9=di16 PROGRAM boardlist
     STDERR "ostrum-sim: --slot needs N=MODULE with N 1 to 8: '9=di16' (see ostrum-sim --help)")
