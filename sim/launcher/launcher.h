@@ -7,6 +7,7 @@
 #include "core/fields.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -22,11 +23,19 @@ struct LauncherOption {
     std::function<std::string(const std::string &value)> apply;
 };
 
+// A slot module that --slot places by name (--slot 2=stpx), beyond the
+// digital ones; each model's option group registers its own.
+struct SlotModel {
+    std::string name;
+    std::function<std::unique_ptr<SlotModule>(int slot)> make;
+};
+
 struct Launcher {
     Controller controller;
     bool bare = false; // no default modules or ports
     std::vector<LauncherOption> options;
     std::vector<std::function<void()>> finishers;
+    std::vector<SlotModel> slot_models;
     // Serial ports that a responder of another model takes ("/dev/ttyS0"); the
     // default wiring leaves their pairs unwired.
     std::set<std::string> claimed_ports;
@@ -41,6 +50,7 @@ struct OptionConflict : std::runtime_error {
 // Registration of each model's options.
 void add_motion_options(Launcher &launcher);
 void add_slot_options(Launcher &launcher);
+void add_slot_motion_options(Launcher &launcher);
 void add_serial_options(Launcher &launcher);
 void add_modbus_options(Launcher &launcher);
 

@@ -68,13 +68,22 @@ std::string parse_kind(const std::string &text, const NamedId *names, size_t cou
     return "";
 }
 
-std::string place_module(SlotDriver &driver, SlotScenario &s, const std::string &value) {
+std::string place_module(const Launcher &l, SlotDriver &driver, SlotScenario &s,
+                         const std::string &value) {
     const auto eq = value.find('=');
     unsigned long slot = 0;
     if (eq == std::string::npos || !parse_number(value.substr(0, eq), 1, 8, slot))
         return "--slot needs N=MODULE with N 1 to 8: '" + value + "'";
     if (s.used[slot])
         return "--slot: slot " + std::to_string(slot) + " is already taken";
+    for (const auto &model : l.slot_models) {
+        if (value.substr(eq + 1) == model.name) {
+            s.used[slot] = true;
+            s.placed = true;
+            driver.set_module(static_cast<int>(slot), model.make(static_cast<int>(slot)));
+            return "";
+        }
+    }
     uint8_t id = 0;
     uint32_t levels = 0;
     const std::string error =
@@ -142,8 +151,12 @@ void add_slot_options(Launcher &l) {
          "di8n, di16n, di32n (inputs that read inverted), do8, do16, do32 (outputs),\n"
          "dio16, or a module ID 0-255; LEVELS is what its input registers 1-4 read\n"
          "(lowest register lowest byte). Without --slot or --board: a qxi16 board on\n"
-         "slot 1 reading 0x5AA5, di16 reading 0x0F0F in slot 3, do16 in slot 4",
-         [scenario, &driver](const std::string &v) { return place_module(driver, *scenario, v); }});
+         "slot 1 reading 0x5AA5, di16 reading 0x0F0F in slot 3, do16 in slot 4.\n"
+         "MODULE encx is the ENCX encoder counter, stpx the STPX pulse module (their\n"
+         "options below)",
+         [scenario, &driver, &l](const std::string &v) {
+             return place_module(l, driver, *scenario, v);
+         }});
     l.options.push_back(
         {"--board", "TYPE[:LEVELS]",
          "place the expansion board on slot 1; TYPE is qxi16, qxi16b, qxo16 or a board\n"

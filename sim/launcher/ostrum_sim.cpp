@@ -218,6 +218,7 @@ int launch(int argc, char **argv) {
     Launcher l;
     add_motion_options(l);
     add_slot_options(l);
+    add_slot_motion_options(l);
     add_serial_options(l);
     add_modbus_options(l);
     int i = 1;
