@@ -15,6 +15,10 @@
 
 namespace ostrum::sim {
 
+// Step mode: what one status query of a slot module costs (the motion
+// driver's own is MotionDriver::kQueryUs, the same).
+constexpr uint64_t kStatusQueryUs = 100;
+
 class Clock {
   public:
     enum class Mode { Wall, Step };

@@ -167,8 +167,7 @@ void add_slot_motion_options(Launcher &l) {
         {"--encx-rate", "SLOT,X[,Y[,Z]]",
          "the ENCX in SLOT counts X, Y and Z at these rates (counts per second, negative\n"
          "counts down, wrapping at 16 bits) on the virtual clock; without it an ENCX\n"
-         "counts 1000, -500 and 100 per second. Under --clock step each 16-bit read\n"
-         "advances the clock one step",
+         "counts 1000, -500 and 100 per second",
          [scenario](const std::string &v) { return encx_rates(*scenario, v); }});
     l.options.push_back(
         {"--encx-values", "SLOT,x|y|z,V[,V...]",
@@ -193,9 +192,8 @@ void add_slot_motion_options(Launcher &l) {
     l.options.push_back(
         {"--stpx-rate", "SLOT,RATE",
          "the STPX runs RATE periods per second (default 100): a segment of command\n"
-         "0x10 takes one period, speeds are pulses per period. Under --clock step a\n"
-         "status read that shows the queue full or an axis busy advances the clock\n"
-         "one step. Bad frames are counted, not executed, and reported on stderr",
+         "0x10 takes one period, speeds are pulses per period. Bad frames are\n"
+         "counted, not executed, and reported on stderr",
          [scenario](const std::string &v) {
              int slot = 0;
              unsigned long n = 0;

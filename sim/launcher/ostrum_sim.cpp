@@ -69,8 +69,9 @@ void print_help(const Launcher &l) {
            "        step: virtual time, the same on every run. The program's sleeps\n"
            "        (usleep, nanosleep, clock_nanosleep, sleep, and poll or select\n"
            "        with no descriptors) return at once and move the clock on by\n"
-           "        their length; each status query of a motion module moves it on\n"
-           "        by 100 us; nothing else does. The program's clocks (clock_gettime,\n"
+           "        their length; each status query of a motion module, each read of\n"
+           "        an STPX status byte and each 16-bit read of an ENCX counter moves it\n"
+           "        on by 100 us; nothing else does. The program's clocks (clock_gettime,\n"
            "        gettimeofday, time) read real time plus the time skipped.\n"
            "        Statically linked programs and raw system calls are not covered.\n"
            "  --bare\n        start from an empty controller: no default modules or ports\n");

@@ -53,7 +53,7 @@ void EncxModule::write_control(Counter &c, uint8_t byte, uint64_t now) {
     }
     c.latched = value(c, now);
     ++c.latches;
-    clock_.tick();
+    clock_.advance_us(kStatusQueryUs);
 }
 
 void EncxModule::restart(Counter &c, double rate, std::vector<uint16_t> values) {

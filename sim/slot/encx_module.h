@@ -13,8 +13,8 @@
 // The count is latched when the selection leaves rest (11 or 10) for 00 or
 // 01, so the low and high byte of one read belong to the same value even while
 // the counter moves; a data register read at rest gives 0xFF. Under the step
-// clock each latch advances the clock one step, so a read loop sees the
-// counters move.
+// clock each latch moves the clock on by kStatusQueryUs once it is taken, so
+// a read loop sees the counters move.
 //
 // Not emulated: the counting modes (every mode counts the same way) and the
 // encoder inputs themselves (the scenario's rate or list stands in for them).

@@ -418,12 +418,8 @@ int StpxModule::request(SlotDriver &driver, int slot, uint8_t nr, SlotRecord &re
         return 0;
     }
     if (nr == slotreq::kReadReg && (reg == kRegStatus1 || reg == kRegStatus2)) {
-        const uint8_t s = reg == kRegStatus1 ? status1() : status2();
-        // A status that makes the program wait moves the step clock on.
-        const bool waits = reg == kRegStatus1 ? (s & (kRoom | kLineRuns)) != kRoom : s != 0;
-        if (waits)
-            driver.clock().tick();
-        rec.w[1] = s;
+        rec.w[1] = reg == kRegStatus1 ? status1() : status2();
+        driver.clock().advance_us(kStatusQueryUs);
         return 0;
     }
     if (nr == slotreq::kWriteReg && reg == kRegQueue) {

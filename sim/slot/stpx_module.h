@@ -47,9 +47,8 @@
 //     0, parameters 10, 1, low speed 10, high speed 100, settings 0
 // Unknown codes are logged and ignored.
 //
-// Step clock: a read of status byte 1 that shows no room or bit 5, and a read
-// of status byte 2 that shows an axis busy, each advance the clock one step,
-// so that the library's waits progress and a run is the same every time.
+// Step clock: each read of a status byte moves the clock on by kStatusQueryUs
+// once it is answered, so that the library's room polls and waits progress.
 //
 // Not emulated: acceleration and deceleration (stops are immediate, the
 // slow-down switches speed at once), limit and origin sensors, the meaning of

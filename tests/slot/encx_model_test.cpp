@@ -31,10 +31,7 @@ class EncxModel : public SlotTest {
         outb(S, c, kRest);
         return static_cast<uint16_t>(lo + 256 * hi);
     }
-    void ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            ctl.clock.tick();
-    }
+    void ticks(int n) { ctl.clock.advance_us(uint64_t(n) * 10000); }
 };
 
 TEST_F(EncxModel, IdIndexInputsAndReadSelection) {
@@ -67,25 +64,25 @@ TEST_F(EncxModel, ValuesStepThroughLatchesAndStayAtTheLast) {
 }
 
 TEST_F(EncxModel, RatesMoveOnTheClockAndWrapAtSixteenBits) {
-    encx->set_rate(0, 100000); // 1000 counts per 10 ms step
-    encx->set_rate(1, -1000);  // 10 counts down per step
+    encx->set_rate(0, 100000); // 1000 counts per 10 ms tick
+    encx->set_rate(1, -1000);  // 10 counts down per tick
     ticks(70);
     EXPECT_EQ(encx->count(0), 70000 % 65536);
     EXPECT_EQ(encx->count(1), 65536 - 700);
-    // A slow rate is not lost to frequent reads: each read latches and so
-    // advances the step clock one step.
-    encx->set_rate(2, 50); // half a count per step
+    // A slow rate is not lost to frequent reads; each read moves the step
+    // clock on by 100 us after its latch.
+    encx->set_rate(2, 5000); // half a count per read
     uint16_t z = 0;
     for (int i = 0; i < 10; ++i)
         z = read16(2);
-    EXPECT_EQ(z, 4); // latched on the 10th step after the rate began: 9 steps gone
+    EXPECT_EQ(z, 4); // the 10th latch, 900 us after the rate began
     EXPECT_EQ(encx->count(2), 5);
 }
 
 TEST_F(EncxModel, LatchedBytesBelongToOneValue) {
-    encx->set_rate(0, 25600); // 256 counts per step
+    encx->set_rate(0, 25600); // 256 counts per tick
     ticks(1);
-    outb(S, 0, kLow); // latches 256 and steps the clock
+    outb(S, 0, kLow); // latches 256
     ticks(3);
     const int lo = inb(S, 1);
     outb(S, 0, kHigh);

@@ -54,9 +54,6 @@ class StpxModel : public SlotTest {
     sim::StpxModule *stpx = nullptr;
     void SetUp() override {
         ctl.clock.set_mode(sim::Clock::Mode::Step);
-        const uint64_t t0 = ctl.clock.now_us();
-        ctl.clock.tick();
-        ASSERT_EQ(ctl.clock.now_us() - t0, kPeriodUs) << "one clock step is one module period";
         auto m = std::make_unique<sim::StpxModule>(ctl.clock);
         stpx = m.get();
         ctl.slots.set_module(S, std::move(m));
@@ -66,10 +63,7 @@ class StpxModel : public SlotTest {
         for (uint8_t b : bytes)
             ASSERT_EQ(outb(S, 1, b), 0);
     }
-    void periods(int n) {
-        for (int i = 0; i < n; ++i)
-            ctl.clock.tick();
-    }
+    void periods(int n) { ctl.clock.advance_us(uint64_t(n) * kPeriodUs); }
     int status1() { return inb(S, 1); }
     int status2() { return inb(S, 2); }
     std::vector<uint8_t> codes() {
@@ -198,14 +192,15 @@ TEST_F(StpxModel, SegmentsRunBackToBackOnePeriodEach) {
 TEST_F(StpxModel, TheQueueFillsToItsDepthWhileAMoveWaits) {
     stpx->set_depth(2 * 28);
     send(frame(0x06, {0x01}, 1)); // X runs until stopped
-    send(segment(10, 10, 2));     // waits at the head
+    periods(2);
+    send(segment(10, 10, 2)); // waits at the head
     EXPECT_EQ(status2(), 0x40 | 0x80);
     send(segment(10, 10, 3));
     send(segment(10, 10, 4));
     EXPECT_EQ(stpx->queued_bytes(), 56u);
     const uint64_t t = ctl.clock.now_us();
     EXPECT_EQ(status1(), 0x80) << "no room";
-    EXPECT_EQ(ctl.clock.now_us(), t + kPeriodUs) << "a waiting poll steps the clock";
+    EXPECT_EQ(ctl.clock.now_us(), t + sim::kStatusQueryUs) << "each status read costs time";
     EXPECT_EQ(outb(S, 1, 0x00), 0);
     EXPECT_EQ(stpx->lost_bytes(), 1u);
     // A stop frame cannot pass the waiting segment; a queue reset clears the
@@ -216,7 +211,7 @@ TEST_F(StpxModel, TheQueueFillsToItsDepthWhileAMoveWaits) {
     send(frame(0x00, {}, 5));
     send(frame(0x31, {0x01}, 6));
     const int64_t x = stpx->position(0);
-    EXPECT_GT(x, 0);
+    EXPECT_EQ(x, 20);
     periods(5);
     EXPECT_EQ(stpx->position(0), x);
     EXPECT_EQ(stpx->position(1), 0);
@@ -248,10 +243,9 @@ TEST_F(StpxModel, HardwareLineRunsWithBitFiveAndResetZeroes) {
                1));
     EXPECT_EQ(stpx->commands().back().dx, -300);
     EXPECT_EQ(status1() & 0x20, 0x20);
-    // Three periods of 100 along X at the high speed; each waiting read
-    // steps the clock.
-    periods(1);
+    periods(1); // three periods of 100 along X at the high speed
     EXPECT_EQ(status1() & 0x20, 0x20);
+    periods(2);
     EXPECT_EQ(status1() & 0x20, 0);
     EXPECT_EQ(stpx->position(0), -300);
     EXPECT_EQ(stpx->position(1), 100);
