@@ -3,6 +3,8 @@
 // and reset of a card, and the card and axis check run by nearly every operation.
 #include "axon_internal.h"
 
+#include "../common/device_open.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -79,7 +81,7 @@ AXON_API int16_t axon_scan(uint16_t *count, uint8_t *flags) {
         return 0;
     }
     uint32_t values[kCardCount] = {};
-    const int fd = open("/proc/axon", O_RDWR);
+    const int fd = ostrum::open_device("/proc/axon", O_RDWR);
     if (fd < 0)
         return kErrDeviceOpen;
     char text[kProcReadMax + 1] = {};
@@ -126,7 +128,7 @@ AXON_API int16_t axon_open(uint8_t card) {
         return kErrCard;
     char path[16];
     snprintf(path, sizeof path, "/dev/axonW%1d", card);
-    const int fd = open(path, O_RDWR);
+    const int fd = ostrum::open_device(path, O_RDWR);
     if (fd < 0)
         return kErrDeviceOpen;
     AxonCardInfo &info = AXON_INFO[card];

@@ -4,6 +4,8 @@
 // to can be read in one place.
 #include "sio_internal.h"
 
+#include "../common/device_open.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -123,15 +125,9 @@ extern "C" int sio_open(const char *path, speed_t speed, tcflag_t csize, int par
     int fd = _sio_device(path);
     const bool reopen = fd != 0;
     if (!reopen) {
-        fd = open(path, O_RDWR | O_NOCTTY);
+        fd = ostrum::open_device(path, O_RDWR | O_NOCTTY);
         if (fd < 0)
             return 0;
-        // Descriptor 0 would read as failure to the caller, who could then
-        // never close it: give it back and report the failure plainly.
-        if (fd == 0) {
-            close(fd);
-            return 0;
-        }
     }
     sio_node *node = _sio_follow(fd);
     if (!node) {

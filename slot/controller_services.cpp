@@ -3,6 +3,8 @@
 // registers, SRAM, EEPROM, watchdog, timer and serial number.
 #include "slot_internal.h"
 
+#include "../common/device_open.h"
+
 #include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -32,7 +34,7 @@ int controller_fd() { return fd_of(kControllerSlot); }
 // count system registers from first, assembled as a port is. The system
 // device is opened for the call only.
 uint32_t read_system(int first, int count) {
-    const int fd = open(SLOT_SYSTEM_DEVICE, O_RDWR);
+    const int fd = ostrum::open_device(SLOT_SYSTEM_DEVICE, O_RDWR);
     if (fd < 0)
         return 0;
     const uint32_t value = read_registers(fd, kReqReadReg, first, count);
@@ -42,7 +44,7 @@ uint32_t read_system(int first, int count) {
 
 // Word 1 of a system register read.
 uint32_t read_system_word(int reg) {
-    const int fd = open(SLOT_SYSTEM_DEVICE, O_RDWR);
+    const int fd = ostrum::open_device(SLOT_SYSTEM_DEVICE, O_RDWR);
     if (fd < 0)
         return 0;
     const uint32_t value = read_register_word(fd, reg);

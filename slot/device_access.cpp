@@ -3,6 +3,8 @@
 // and closing slots, and raw register access.
 #include "slot_internal.h"
 
+#include "../common/device_open.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/ioctl.h>
@@ -75,7 +77,7 @@ extern "C" int Open_Slot(int slot) {
         return SLOT_OPEN_ERROR;
     char path[16];
     snprintf(path, sizeof path, "/dev/slot%d", slot);
-    slot_fd[slot] = open(path, O_RDWR);
+    slot_fd[slot] = ostrum::open_device(path, O_RDWR);
     return slot_fd[slot] < 0 ? SLOT_OPEN_ERROR : 0;
 }
 

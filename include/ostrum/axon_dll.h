@@ -107,6 +107,9 @@ typedef struct AxonMotionParams {
 AXON_API int16_t axon_scan(uint16_t *count, uint8_t *flags);
 /* Card number (and type, when not null) of the index-th module found. */
 AXON_API int16_t axon_get_cardinfo(int32_t index, uint8_t *card, uint16_t *type);
+/* Opens the card's node. Its descriptor is never 0, 1 or 2, even when the
+ * program's standard streams are closed, so the program's own reads of
+ * standard input never reach the card; it is closed on exec. */
 AXON_API int16_t axon_open(uint8_t card);
 AXON_API int16_t axon_close(uint8_t card);
 AXON_API int16_t axon_reset(uint8_t card);

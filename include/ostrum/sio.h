@@ -38,7 +38,9 @@ extern "C" {
  * one stop bit, 2 two. Reads then wait for at least one byte (VMIN 1, VTIME 0).
  * Returns the descriptor, or 0 when the path cannot be opened, an argument is
  * not accepted (the settings found are put back and the port is closed), or
- * no memory is left for the port's record.
+ * no memory is left for the port's record. The descriptor is never 0, 1 or 2,
+ * even when the program's standard streams are closed (so it never reads as
+ * failure), and is closed on exec.
  */
 int sio_open(const char *path, speed_t speed, tcflag_t csize, int parity, int stop);
 /* Restores the settings found at the last open and closes the port.

@@ -52,6 +52,9 @@ extern "C" {
 
 /* ---- Device access ---------------------------------------------------- */
 
+/* Opens the slot's node. Its descriptor is never 0, 1 or 2, even when the
+ * program's standard streams are closed (the table reads 0 as "not open"),
+ * and is closed on exec; the system device is opened the same way. */
 int Open_Slot(int slot);
 /* Opens slots 0 to 8 in order; stops at the first failure (the slots before
  * it stay open). */

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Scan, card information, open, close, reset and the card and axis check.
+#include "closed_stdin.h"
 #include "motion_fixture.h"
+
+#include "axon_internal.h"
 
 #include <ostrum/axon_dll.h>
 
@@ -100,6 +103,23 @@ TEST_F(Registry, OpenQueriesTheCardAndTakesItsRanges) {
     EXPECT_EQ(axon_close(3), -201);
 }
 
+// With standard input closed the card would get descriptor 0, where the
+// program's getchar() reads it. (In this process the emulator's own end of
+// the connection may take 0, so the card's descriptor is what is asserted.)
+TEST_F(Registry, CardNeverTakesAStandardDescriptor) {
+    place(3, TYPE_AXON);
+    install();
+    ClosedStdin closed;
+    uint16_t count = 0;
+    ASSERT_EQ(axon_scan(&count, nullptr), 0);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(axon_open(3), 0);
+    EXPECT_GT(axon::AXON_INFO[3].fd, 2);
+    EXPECT_TRUE(close_on_exec(axon::AXON_INFO[3].fd));
+    EXPECT_EQ(axon_reset(3), 0);
+    EXPECT_EQ(axon_close(3), 0);
+}
+
 TEST_F(Registry, OpenFailures) {
     place(0, TYPE_AXON);
     install();
@@ -168,12 +188,18 @@ TEST_F(Registry, FoundationCheckOfAxisArguments) {
         uint16_t a1, a2, a3;
         int16_t expected;
     } cases[] = {
-        {AXIS_X, AXIS_UNUSED, AXIS_UNUSED, 0},  {AXIS_Y, AXIS_Z, AXIS_U, 0},
-        {AXIS_UNUSED, AXIS_UNUSED, AXIS_UNUSED, 0}, {0x3, AXIS_UNUSED, AXIS_UNUSED, -248},
-        {0x11, AXIS_UNUSED, AXIS_UNUSED, -248}, {0x0, AXIS_UNUSED, AXIS_UNUSED, -249},
-        {0x10, AXIS_UNUSED, AXIS_UNUSED, -249}, {0x20, AXIS_X, AXIS_X, -249},
-        {AXIS_X, 0x0, 0x3, -249},               {AXIS_X, AXIS_Y, 0xC, -248},
-        {0x81, AXIS_UNUSED, AXIS_UNUSED, -248}, {0xFFFF, AXIS_UNUSED, AXIS_UNUSED, -248},
+        {AXIS_X, AXIS_UNUSED, AXIS_UNUSED, 0},
+        {AXIS_Y, AXIS_Z, AXIS_U, 0},
+        {AXIS_UNUSED, AXIS_UNUSED, AXIS_UNUSED, 0},
+        {0x3, AXIS_UNUSED, AXIS_UNUSED, -248},
+        {0x11, AXIS_UNUSED, AXIS_UNUSED, -248},
+        {0x0, AXIS_UNUSED, AXIS_UNUSED, -249},
+        {0x10, AXIS_UNUSED, AXIS_UNUSED, -249},
+        {0x20, AXIS_X, AXIS_X, -249},
+        {AXIS_X, 0x0, 0x3, -249},
+        {AXIS_X, AXIS_Y, 0xC, -248},
+        {0x81, AXIS_UNUSED, AXIS_UNUSED, -248},
+        {0xFFFF, AXIS_UNUSED, AXIS_UNUSED, -248},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.a1 << " " << c.a2 << " " << c.a3);
@@ -185,7 +211,7 @@ TEST(AxisIndex, LowestAxisBit) {
     struct Case {
         uint16_t axis;
         int16_t index;
-    } cases[] = {{0x1, 0}, {0x2, 1}, {0x4, 2}, {0x8, 3}, {0x6, 1},
+    } cases[] = {{0x1, 0},  {0x2, 1},  {0x4, 2},   {0x8, 3},   {0x6, 1},
                  {0xF8, 3}, {0x0, -1}, {0x10, -1}, {0x80, -1}, {0xFFF0, -1}};
     for (const auto &c : cases)
         EXPECT_EQ(axon_axis_index_get(c.axis), c.index) << std::hex << c.axis;

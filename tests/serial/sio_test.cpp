@@ -2,6 +2,7 @@
 // The port layer: the settings of sio_open and of every set call read back
 // with tcgetattr, the open-port list with its re-open semantics, the failure
 // paths and the settings restored at close.
+#include "closed_stdin.h"
 #include "serial_fixture.h"
 
 #include "sio_internal.h"
@@ -227,14 +228,15 @@ TEST_F(PortLayer, MissingDeviceGivesZero) {
     EXPECT_EQ(records(), 0u);
 }
 
-TEST_F(PortLayer, DescriptorZeroReadsAsFailureAndIsGivenBack) {
-    const int saved_stdin = dup(0);
-    close(0);
-    EXPECT_EQ(sio_open(kPort, B9600, CS8, 0, 0), 0);
+// A port on descriptor 0 would read as failure: the port lands above 2.
+TEST_F(PortLayer, PortNeverTakesAStandardDescriptor) {
+    ClosedStdin closed;
+    const int fd = sio_open(kPort, B9600, CS8, 0, 0);
+    EXPECT_GT(fd, 2);
+    EXPECT_TRUE(close_on_exec(fd));
     EXPECT_FALSE(is_open(0));
-    EXPECT_EQ(records(), 0u);
-    dup2(saved_stdin, 0);
-    close(saved_stdin);
+    EXPECT_EQ(records(), 1u);
+    EXPECT_EQ(sio_close(fd), 0);
 }
 
 int calls_left = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The descriptor table, opening and closing slots, raw register access and
 // the request pattern of values spread over several registers.
+#include "closed_stdin.h"
 #include "slot_fixture.h"
 
 #include "slot_internal.h"
@@ -29,6 +30,24 @@ TEST_F(SlotTest, OpenSlotAllOpensEveryNodeInOrder) {
     // Opening makes no driver request.
     EXPECT_EQ(requests(), Log{});
     Close_SlotAll();
+}
+
+// With standard input closed the slot's descriptor would be 0, which the
+// table reads as "not open", and the system device's reads would fail.
+TEST_F(SlotTest, SlotsAndSystemDeviceNeverTakeAStandardDescriptor) {
+    place(3, 2, 0x0102);
+    install();
+    system().raw_slot_count = 3;
+    ClosedStdin closed;
+    ASSERT_EQ(Open_Slot(3), 0);
+    EXPECT_GT(slot_fd[3], 2);
+    EXPECT_TRUE(close_on_exec(slot_fd[3]));
+    EXPECT_EQ(ReadDI(3), 0x0102);
+    EXPECT_EQ(GetSlotCount(), 3);
+    const int fd = slot_fd[3];
+    Close_Slot(3);
+    EXPECT_EQ(slot_fd[3], 0);
+    EXPECT_FALSE(descriptor_open(fd));
 }
 
 TEST_F(SlotTest, MissingNode) {
