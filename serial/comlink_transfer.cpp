@@ -36,11 +36,10 @@ extern "C" uint16_t Send_Receive(uint8_t port, const uint8_t *request, uint16_t 
     const int64_t start = _time_get_todMS();
     if (!valid_port(port))
         return COM_BAD_PORT;
+    // A port that is not open: no transfer takes place, so no elapsed time.
     const int fd = _fd[port - 1];
-    if (fd == 0) {
-        stamp(start, elapsed);
+    if (fd == 0)
         return COM_WRITE_FAILED;
-    }
     // VMIN 0, VTIME 0: a read returns at once with what is there. This also
     // discards input that arrived before the request.
     sio_set_timer(fd, 0, 0);

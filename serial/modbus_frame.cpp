@@ -170,7 +170,7 @@ com_status build_user(uint8_t netid, uint8_t sub, uint16_t count, const uint8_t 
     frame.reply_length = static_cast<uint16_t>(p.reply);
     // The reply after its first three bytes, its two CRC bytes included.
     frame.copy_length = static_cast<uint16_t>(p.data_write);
-    frame.echo = false;
+    frame.form = ReplyForm::User;
     return COM_OK;
 }
 
@@ -237,7 +237,7 @@ com_status build_public(uint8_t netid, uint8_t fc, uint16_t addr, uint16_t count
     frame.length = static_cast<uint16_t>(p.length);
     frame.reply_length = static_cast<uint16_t>(p.reply);
     frame.copy_length = static_cast<uint16_t>(p.data_write);
-    frame.echo = p.data_write == 0; // the writes
+    frame.form = p.data_write == 0 ? ReplyForm::Echo : ReplyForm::Data;
     return COM_OK;
 }
 
@@ -277,9 +277,26 @@ com_status check_reply(const ModbusFrame &frame, const uint8_t *reply, uint16_t 
         data[0] = reply[2];
         return COM_EXCEPTION;
     }
-    if (frame.echo)
-        return memcmp(reply, frame.bytes, 6) == 0 ? COM_OK : COM_BAD_REPLY;
-    memcpy(data, reply + 3, frame.copy_length);
+    // A frame with a right CRC is not yet the answer: another slave's reply,
+    // a reply to another function, or a reply cut short just after a pair of
+    // bytes that happen to be the CRC of what came before it.
+    bool answer = false;
+    switch (frame.form) {
+    case ReplyForm::Echo:
+        answer = memcmp(reply, frame.bytes, 6) == 0;
+        break;
+    case ReplyForm::Data:
+        answer = n == frame.reply_length && reply[0] == frame.bytes[0] && reply[1] == fc &&
+                 reply[2] == frame.copy_length;
+        break;
+    case ReplyForm::User:
+        answer = reply[1] == fc && reply[2] == frame.bytes[2];
+        break;
+    }
+    if (!answer)
+        return COM_BAD_REPLY;
+    if (frame.form != ReplyForm::Echo)
+        memcpy(data, reply + 3, frame.copy_length);
     return COM_OK;
 }
 

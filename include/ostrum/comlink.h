@@ -73,7 +73,8 @@ com_status Receive_Binary(uint8_t port, uint8_t *buffer, uint16_t timeout, uint1
  * than timeout milliseconds have passed. Returns the number of reply bytes
  * stored (a short count on a time-out), 65535 when the request could not be
  * written, 2 for a bad COM number (which reads like a count of 2). elapsed
- * receives the milliseconds taken, modulo 65536.
+ * receives the milliseconds taken, modulo 65536; it is not written for a bad
+ * COM number or a port that is not open, where no transfer takes place.
  */
 uint16_t Send_Receive(uint8_t port, const uint8_t *request, uint16_t request_length, uint8_t *reply,
                       uint16_t reply_length, uint16_t timeout, uint16_t *elapsed);

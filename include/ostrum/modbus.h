@@ -38,7 +38,8 @@ extern "C" {
  * fit is refused with COM_BAD_LENGTH before anything is sent.
  *
  * timeout is in milliseconds; elapsed (may be null) receives the transfer's
- * milliseconds modulo 65536, and is written only when a transfer took place.
+ * milliseconds modulo 65536, and is written only when a transfer took place
+ * (not for a request refused before sending, nor on a port that is not open).
  * An exception reply is reported only after the whole time-out, with its
  * exception code in data[0].
  *
@@ -46,9 +47,16 @@ extern "C" {
  * reply above MODBUS_FRAME_MAX bytes); COM_FAILED (function code or
  * sub-function not supported); COM_TIMEOUT (nothing received);
  * COM_REPLY_TOO_LONG (the request could not be written, which includes a
- * port that is not open); COM_BAD_REPLY (CRC
- * wrong, an echo differing from the request, or a COM number out of range);
- * COM_EXCEPTION.
+ * port that is not open); COM_BAD_REPLY (CRC wrong, a reply that is not the
+ * answer to the request, or a COM number out of range); COM_EXCEPTION.
+ *
+ * A reply with a right CRC must still be the answer: for fc 1 to 4 the slave
+ * address, function code, byte count and length must be those of the
+ * request, for fc 5, 6, 15 and 16 bytes 0 to 5 must repeat the request, and
+ * for fc 70 the function code and sub-function must be the request's;
+ * otherwise the result is COM_BAD_REPLY and data is left as it was. The fc 70
+ * reply is copied out at its expected length, its two CRC bytes included.
+ * An exception reply (the function code with bit 7 set) is taken as it comes.
  */
 com_status modbusRequest(uint8_t port, uint8_t netid, uint8_t fc, uint16_t addr, uint16_t count,
                          uint8_t *data, uint16_t datasize, uint16_t timeout, uint16_t *elapsed);

@@ -227,6 +227,9 @@ ostrum_program_test(NAME program.regreader.bare EXPECT modbus_1234.out
 ostrum_program_test(NAME program.regreader.silent_once EXPECT modbus_silent_once.out
     SIM ${SLAVE} --modbus-data 2,holding,1=1234 --modbus-fault 2,3,1,silent,times=1
             RUN sh -c "${REGREADER} 2 115200 1 3 1 1 50 || ${REGREADER} 2 115200 1 3 1 1 50")
+ostrum_program_test(NAME program.regreader.other_slave EXPECT modbus_com2_error12.out
+    STATUS 255 SIM ${SLAVE} --modbus-data 2,holding,1=1234 --modbus-fault 2,3,*,slave:3
+            PROGRAM regreader ARGS 2 115200 1 3 1 1 50)
 ostrum_program_test(NAME program.regwriter.other_slave EXPECT modbus_com2_error12.out
     STATUS 255 SIM ${SLAVE} --modbus-fault 2,16,3,slave:5
             PROGRAM regwriter ARGS 2 115200 1 16 3 1 1234 50)

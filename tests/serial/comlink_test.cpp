@@ -154,7 +154,7 @@ TEST_F(ComPorts, PortThatIsNotOpenNeverReachesDescriptorZero) {
 
     char reply[COM_REPLY_SIZE + 1];
     uint8_t buf[8] = {'r', 'e', 'q'};
-    uint16_t elapsed = 0;
+    uint16_t elapsed = 0xBEEF;
     EXPECT_EQ(Send_Cmd(kCom, "$01M", 0), 2);
     EXPECT_EQ(Send_Cmd(kCom, "$01M", 1), 2);
     EXPECT_EQ(Receive_Cmd(kCom, reply, 1, 0), COM_BAD_PORT);
@@ -163,6 +163,7 @@ TEST_F(ComPorts, PortThatIsNotOpenNeverReachesDescriptorZero) {
     EXPECT_EQ(Send_Binary(kCom, buf, 3), COM_WRITE_FAILED);
     EXPECT_EQ(Receive_Binary(kCom, buf, 1, 4), COM_BAD_PORT);
     EXPECT_EQ(Send_Receive(kCom, buf, 3, buf, 4, 10, &elapsed), COM_WRITE_FAILED);
+    EXPECT_EQ(elapsed, 0xBEEF); // nothing was transferred
     EXPECT_EQ(Close_Com(kCom), COM_BAD_PORT);
 
     EXPECT_TRUE(is_open(0));

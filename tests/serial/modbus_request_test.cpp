@@ -210,7 +210,7 @@ TEST_F(ModbusPeer, ResultCodes) {
          2,
          COM_BAD_REPLY,
          true},
-        // Only the echo of a write names the slave that answers.
+        // Another slave's answer is not the answer, to a read or a write.
         {"read answered by another slave",
          {{.action = ModbusAction::OtherSlave, .value = 5}},
          kCom,
@@ -219,7 +219,7 @@ TEST_F(ModbusPeer, ResultCodes) {
          0,
          1,
          2,
-         COM_OK,
+         COM_BAD_REPLY,
          true},
         {"write answered by another slave",
          {{.action = ModbusAction::OtherSlave, .value = 5}},
@@ -267,6 +267,9 @@ TEST_F(ModbusPeer, ElapsedTime) {
     // Refused before sending: elapsed stays as it was.
     uint16_t elapsed = 0xBEEF;
     EXPECT_EQ(modbusRequest(kCom, 1, 3, 0, 0, data, 2, kShortTimeout, &elapsed), COM_BAD_LENGTH);
+    EXPECT_EQ(elapsed, 0xBEEF);
+    // A port that is not open: no transfer, so no elapsed time either.
+    EXPECT_EQ(modbusRequest(3, 1, 3, 0, 1, data, 2, kShortTimeout, &elapsed), COM_REPLY_TOO_LONG);
     EXPECT_EQ(elapsed, 0xBEEF);
     // An exception reply is shorter than the reply awaited: it is reported
     // once the whole time-out has passed.
