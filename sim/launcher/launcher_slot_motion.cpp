@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the slot modules that count and make motion: the
 // ENCX encoder counter and the STPX pulse module (--slot N=encx, N=stpx).
+#include "core/fault_list.h"
 #include "launcher/launcher.h"
 #include "slot/encx_module.h"
 #include "slot/stpx_module.h"
@@ -34,6 +35,16 @@ struct StpxScenario {
 struct SlotMotionScenario {
     std::map<int, EncxScenario> encx;
     std::map<int, StpxScenario> stpx;
+    std::vector<ParsedFault> stpx_faults;
+};
+
+const FaultGrammar kStpxFaults{
+    "--stpx-fault",
+    {"slot", 1, 8},
+    {"command", 0, 255},
+    std::nullopt,
+    {{"stall", static_cast<int>(StpxFault::Stall), {}}},
+    "",
 };
 
 bool parse_slot(const std::string &text, int &slot) {
@@ -202,6 +213,19 @@ void add_slot_motion_options(Launcher &l) {
                  scenario->stpx[slot].rate = static_cast<uint32_t>(n);
              return e;
          }});
+    l.options.push_back(
+        {"--stpx-fault", "SLOT,COMMAND,stall[,after=N][,times=N]",
+         "the STPX in SLOT (* for every one) stalls at a command with code COMMAND\n"
+         "(0-255, * for any; counted over the frames whose copies agree): it executes\n"
+         "neither it nor anything after it, ignores queue resets, and its queue never\n"
+         "frees",
+         [scenario](const std::string &v) {
+             ParsedFault parsed;
+             auto e = parse_fault(kStpxFaults, v, parsed);
+             if (e.empty())
+                 scenario->stpx_faults.push_back(parsed);
+             return e;
+         }});
     SlotDriver &driver = l.controller.slots;
     l.finishers.push_back([scenario, &driver] {
         // Every ENCX gets the default scenario where none is given.
@@ -213,6 +237,14 @@ void add_slot_motion_options(Launcher &l) {
             apply(driver, slot, s);
         for (const auto &[slot, s] : scenario->stpx)
             apply(driver, slot, s);
+        for (const auto &f : scenario->stpx_faults) {
+            for (int slot = 1; slot < kSlotCount; ++slot) {
+                if (f.scope.unit == slot ||
+                    (f.scope.unit == kAnyField && driver.module<StpxModule>(slot)))
+                    placed<StpxModule>(driver, slot, "stpx")
+                        .add_fault(f.scope, static_cast<StpxFault>(f.action.code), f.count);
+            }
+        }
     });
 }
 

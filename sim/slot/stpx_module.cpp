@@ -121,9 +121,15 @@ void StpxModule::set_rate(uint32_t periods_per_second) {
     rate_ = periods_per_second;
 }
 
-void StpxModule::stall_after(uint64_t commands) {
+void StpxModule::add_fault(const FaultScope &scope, StpxFault fault, const FaultCount &count) {
     std::lock_guard<std::mutex> lock(mutex_);
-    stall_after_ = taken_ + commands;
+    faults_.add({kAnyField, scope.request, kAnyField}, fault, count);
+}
+
+void StpxModule::stall_after(uint64_t commands) {
+    FaultCount count;
+    count.after = static_cast<int64_t>(commands);
+    add_fault({}, StpxFault::Stall, count);
 }
 
 void StpxModule::set_accepting_jobs(bool accepting) {
@@ -316,7 +322,7 @@ void StpxModule::log_command(const StpxCommand &c) {
     commands_.push_back(c);
 }
 
-bool StpxModule::decode_next() {
+void StpxModule::decode_next() {
     while (!queue_.empty()) {
         const uint8_t b = queue_.front();
         queue_.pop_front();
@@ -355,16 +361,18 @@ bool StpxModule::decode_next() {
         c.seq = frame_[kSeq];
         frame_.clear();
         head_ = c;
-        ++taken_;
-        return true;
+        if (faults_.take(kAnyField, c.code))
+            stalled_ = true; // the one action
+        return;
     }
-    return false;
 }
 
 void StpxModule::run_to(uint64_t now) {
     now = std::max(now, now_);
     for (;;) {
-        if (!head_ && (stalled() || !decode_next()))
+        if (!head_ && !stalled_)
+            decode_next();
+        if (!head_ || stalled_)
             break;
         const uint64_t t = start_time(*head_);
         if (t > now)
@@ -431,7 +439,7 @@ int StpxModule::request(SlotDriver &driver, int slot, uint8_t nr, SlotRecord &re
         return 0;
     }
     if (nr == slotreq::kWriteReg && reg == kRegReset) {
-        if (!stalled())
+        if (!stalled_)
             reset_queue();
         return 0;
     }

@@ -57,6 +57,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/fault_list.h"
 #include "slot/slot_driver.h"
 
 #include <array>
@@ -76,6 +77,8 @@ constexpr uint8_t kStpx = 14;
 } // namespace slotid
 
 constexpr size_t kStpxFrameSize = 28;
+
+enum class StpxFault { Stall };
 
 // A command whose two copies agreed, as the module took it.
 struct StpxCommand {
@@ -118,12 +121,17 @@ class StpxModule : public SlotModule {
     explicit StpxModule(Clock &clock, size_t depth = kDefaultDepth, uint32_t rate = kDefaultRate);
 
     // Scenario. Depth: bytes the queue holds (1 or more). Rate: periods per
-    // second (1 to 1000000). A stall after n commands: the module takes n more
-    // commands from the queue (0: none), then none ever again; moves under
-    // way run to their end, a queue reset does nothing, and the queue never
-    // frees. Not accepting jobs clears bit 7 of status byte 1.
+    // second (1 to 1000000). Not accepting jobs clears bit 7 of status byte 1.
     void set_depth(size_t bytes);
     void set_rate(uint32_t periods_per_second);
+    // Scripted faults by command code (scope.request; unit and register are
+    // not used), counted over the good frames the module reads. Stall: the
+    // command the fault takes is never executed and waits at the head for
+    // ever; nothing after it is read, a queue reset does nothing, moves under
+    // way run to their end, and the queue never frees.
+    void add_fault(const FaultScope &scope, StpxFault fault, const FaultCount &count = {});
+    // The same for any command, after n good frames: the module executes n
+    // more commands (0: none) and stalls at the next.
     void stall_after(uint64_t commands);
     void set_accepting_jobs(bool accepting);
     // Called with each bad frame as it is found, under the module's lock (on
@@ -170,9 +178,8 @@ class StpxModule : public SlotModule {
         run_to(clock_.now_us());
         return f();
     }
-    // Takes queue bytes until a command is waiting at the head; false when
-    // the queue ran out.
-    bool decode_next();
+    // Takes queue bytes until a command waits at the head or none are left.
+    void decode_next();
     // When the waiting command can start (kNever: not before a stop).
     uint64_t start_time(const StpxCommand &c) const;
     void execute(StpxCommand &c, uint64_t t);
@@ -182,7 +189,6 @@ class StpxModule : public SlotModule {
     void move(int axis, int64_t delta, uint32_t speed, uint64_t t, bool line = false);
     void run(int axis, int dir, uint32_t speed, uint64_t t);
     uint64_t period_us() const;
-    bool stalled() const { return stall_after_ && taken_ >= *stall_after_; }
     uint8_t status1();
     uint8_t status2();
     void reset_queue();
@@ -191,7 +197,8 @@ class StpxModule : public SlotModule {
     mutable std::mutex mutex_;
     size_t depth_;
     uint32_t rate_;
-    std::optional<uint64_t> stall_after_;
+    FaultList<StpxFault> faults_;
+    bool stalled_ = false;
     bool accepting_ = true;
     std::function<void(const StpxBadFrame &)> report_bad_;
     uint64_t now_ = 0; // the module has run up to here
@@ -205,7 +212,6 @@ class StpxModule : public SlotModule {
 
     std::deque<StpxCommand> commands_;
     std::deque<StpxBadFrame> bad_;
-    uint64_t taken_ = 0;  // from the queue, for the stall
     uint64_t logged_ = 0; // executed, refused or unknown
     uint64_t bad_count_ = 0;
     uint64_t lost_ = 0;

@@ -103,3 +103,22 @@ ostrum_program_test(NAME sim.bad_option.--slot-fault_1,2,0x100000000 STATUS 2
 ostrum_program_test(NAME sim.bad_option.--slot-fault_1,2,1,fail,after=x STATUS 2
     SIM --slot-fault 1,2,1,fail,after=x PROGRAM boardlist
     STDERR "ostrum-sim: --slot-fault: bad count 'after=x' (see ostrum-sim --help)")
+
+# Options of the ENCX and STPX models: one line and status 2 for each refusal.
+ostrum_program_test(NAME sim.bad_option.--encx-rate_1,5,x STATUS 2
+    SIM --slot 1=encx --encx-rate 1,5,x RUN true
+    STDERR "ostrum-sim: --encx-rate needs SLOT,X[,Y[,Z]] with SLOT 1 to 8 and counts per second: '1,5,x' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--encx-values_1,w,1 STATUS 2
+    SIM --slot 1=encx --encx-values 1,w,1 RUN true
+    STDERR "ostrum-sim: --encx-values needs SLOT,x|y|z,V[,V...] with values 0 to 65535: '1,w,1' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--stpx-queue_3,0 STATUS 2
+    SIM --slot 3=stpx --stpx-queue 3,0 RUN true
+    STDERR "ostrum-sim: --stpx-queue needs SLOT,N with SLOT 1 to 8 and N 1 to 65536: '3,0' (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.--stpx-fault_1,300,stall STATUS 2
+    SIM --slot 1=stpx --stpx-fault 1,300,stall RUN true
+    STDERR "ostrum-sim: --stpx-fault: bad command '300' (see ostrum-sim --help)")
+foreach(order "--encx-index;2,1;--slot;2=stpx" "--slot;2=stpx;--encx-index;2,1")
+    string(REPLACE ";" "_" label "${order}")
+    ostrum_program_test(NAME sim.bad_option.${label} STATUS 2 SIM ${order} RUN true
+        STDERR "ostrum-sim: --encx-* options name slot 2, which holds no encx (--slot 2=encx) (see ostrum-sim --help)")
+endforeach()

@@ -261,16 +261,31 @@ TEST_F(StpxModel, HardwareLineRunsWithBitFiveAndResetZeroes) {
 TEST_F(StpxModel, AStalledModuleNeverFreesItsQueue) {
     stpx->set_depth(3 * 28);
     stpx->stall_after(1);
-    send(pulse_move(0x04, 1, 20, 0, 1));
-    send(pulse_move(0x04, 1, 20, 0, 2));
-    send(pulse_move(0x04, 1, 20, 0, 3));
-    send(pulse_move(0x04, 1, 20, 0, 4));
+    for (uint8_t seq = 1; seq <= 5; ++seq)
+        send(pulse_move(0x04, 1, 20, 0, seq));
     periods(100);
     EXPECT_EQ(stpx->position(0), 20) << "the first move ran to its end";
     EXPECT_EQ(stpx->commands_total(), 1u);
+    EXPECT_EQ(status2(), 0x40) << "the second waits for ever";
     EXPECT_EQ(outb(S, 2, 0), 0);
     EXPECT_EQ(stpx->queued_bytes(), 3u * 28);
     EXPECT_EQ(status1() & 0x40, 0);
+}
+
+TEST_F(StpxModel, AStallFaultTakesTheCommandItNames) {
+    sim::FaultScope scope;
+    scope.request = 0x10;
+    sim::FaultCount count;
+    count.after = 2;
+    stpx->add_fault(scope, sim::StpxFault::Stall, count);
+    send(frame(0x25, {1}, 1));
+    for (uint8_t seq = 2; seq <= 5; ++seq)
+        send(segment(5, 0, seq));
+    send(frame(0x25, {2}, 6));
+    periods(10);
+    EXPECT_EQ(codes(), (std::vector<uint8_t>{0x25, 0x10, 0x10}));
+    EXPECT_EQ(stpx->position(0), 10);
+    EXPECT_EQ(stpx->queued_bytes(), 2u * 28);
 }
 
 // Direct requests, without the testbed round trips: the logs stay bounded.
