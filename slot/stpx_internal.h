@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// Internal state of the STPX driver: the queue counters, the command codes
+// and the software interpolation job. Not installed.
+#pragma once
+
+#include "card_table.h"
+
+#include <ostrum/stpx.h>
+
+#include <stdint.h>
+
+namespace ostrum::slot {
+
+// Registers of the module.
+constexpr int kStpxIdReg = 0;
+constexpr int kStpxStatus1 = 1; // read: status byte 1; write: queue data
+constexpr int kStpxStatus2 = 2; // read: status byte 2; write: queue reset
+constexpr int kStpxQueue = 1;
+constexpr int kStpxQueueReset = 2;
+
+// Status byte 1.
+constexpr uint32_t kStatusRoom = 0x40;
+constexpr uint32_t kStatusRunning = 0x20; // both axes count as running
+constexpr uint32_t kStatusJobs = 0x80;    // the module takes interpolation jobs
+// Status byte 2: busy bit of each axis.
+constexpr uint32_t kStatusBusyX = 0x40;
+constexpr uint32_t kStatusBusyY = 0x80;
+
+constexpr int kCopySize = 14;
+constexpr int kFrameSize = 2 * kCopySize; // the second copy checks the first
+constexpr int kFrameParams = 8;
+constexpr uint8_t kLastWorkno = 80;
+
+// Command codes of the frames.
+enum StpxCommand : uint8_t {
+    kCmdQueueReset = 0x00,
+    kCmdLspOrg = 0x01,
+    kCmdHspOrg = 0x02,
+    kCmdHsdOrg = 0x03,
+    kCmdLspPulseMove = 0x04,
+    kCmdHspPulseMove = 0x05,
+    kCmdLspMove = 0x06,
+    kCmdHspMove = 0x07,
+    kCmdCspMove = 0x08,
+    kCmdSlowDown = 0x09,
+    kCmdSlowStop = 0x0A,
+    kCmdIntpPulse = 0x10,
+    kCmdIntpLine = 0x11,
+    kCmdSetVar = 0x20,
+    kCmdSetDefDir = 0x21,
+    kCmdSetMode = 0x22,
+    kCmdSetServoOn = 0x23,
+    kCmdSetNc = 0x25,
+    kCmdResetSystem = 0x30,
+    kCmdStopAxis = 0x31,
+    kCmdStopAll = 0x32,
+};
+
+// Sequence number of the last frame (1..80; 0 before the first).
+extern uint8_t workno;
+// Set once a room poll of the frame being written found the queue full.
+extern uint8_t fifo_full;
+
+// The next sequence number, as every frame takes it.
+uint8_t next_workno();
+// The 28 bytes of a frame: two copies, the second with its check byte
+// complemented, both with the sequence number seq.
+void build_frame(uint8_t out[kFrameSize], uint8_t command, const uint8_t p[kFrameParams],
+                 uint8_t seq);
+// Waits of the driver (room pause, the stop tests' sampling).
+void pause_us(unsigned us);
+
+// The interpolation job.
+enum JobKind : uint8_t { kJobNone = 0, kJobLine = 2, kJobCircle = 3, kJobArc = 4 };
+enum JobState : uint8_t { kStateSetUp = 1, kStateRunning = 2 };
+enum ProfileState : uint8_t { kProfileLast = 1, kProfileMore = 2 };
+
+struct StpxJob {
+    uint8_t kind;
+    uint8_t slot;
+    int32_t x; // line, arc: end point; circle: centre
+    int32_t y;
+    int32_t r; // arc: signed radius
+    uint8_t dir;
+    uint32_t speed;
+    uint8_t mode; // 0 trapezoid, else constant speed
+};
+
+extern StpxJob sys;
+extern uint8_t state;
+extern uint8_t WorkFlag;
+extern uint32_t High_Speed;
+
+extern uint32_t total_pulse;
+extern uint32_t rem_pulse;
+extern uint32_t d_length;
+extern uint8_t Dec_Flag;
+extern uint8_t profile_state;
+
+// Ends the job at its next step: what every command but the segment one does.
+inline void end_job() { sys.kind = kJobNone; }
+
+} // namespace ostrum::slot
