@@ -4,6 +4,8 @@
 #include "launcher/launcher.h"
 #include "slot/controller_device.h"
 #include "slot/digital_modules.h"
+#include "slot/unio_module.h"
+#include "slot/zlink_module.h"
 
 #include <memory>
 
@@ -34,6 +36,41 @@ constexpr NamedId kBoards[] = {
     {"qxi16b", slotid::kBoardQxi16b},
     {"qxo16", slotid::kBoardQxo16},
 };
+
+// Modules with a model of their own: NAME[:LEVELS] with levels up to
+// max_levels (0: none taken).
+struct NamedModel {
+    const char *name;
+    unsigned long max_levels;
+    std::unique_ptr<SlotModule> (*make)(uint32_t levels);
+};
+
+const NamedModel kModels[] = {
+    {"unio", 0xFFFF,
+     [](uint32_t levels) -> std::unique_ptr<SlotModule> {
+         return std::make_unique<UnioModule>(static_cast<uint16_t>(levels));
+     }},
+    {"zlink", 0,
+     [](uint32_t) -> std::unique_ptr<SlotModule> { return std::make_unique<ZlinkModule>(); }},
+};
+
+// The model named by the text, or null; an error text for bad levels.
+std::unique_ptr<SlotModule> make_model(const std::string &text, std::string &error) {
+    const auto colon = text.find(':');
+    const std::string name = text.substr(0, colon);
+    for (const auto &m : kModels) {
+        if (name != m.name)
+            continue;
+        unsigned long levels = 0;
+        if (colon != std::string::npos &&
+            (m.max_levels == 0 || !parse_number(text.substr(colon + 1), 0, m.max_levels, levels))) {
+            error = "bad input levels '" + text.substr(colon + 1) + "' for " + name;
+            return nullptr;
+        }
+        return m.make(static_cast<uint32_t>(levels));
+    }
+    return nullptr;
+}
 
 constexpr int kBoardSlot = 1;
 
@@ -84,16 +121,20 @@ std::string place_module(const Launcher &l, SlotDriver &driver, SlotScenario &s,
             return "";
         }
     }
-    uint8_t id = 0;
-    uint32_t levels = 0;
-    const std::string error =
-        parse_kind(value.substr(eq + 1), kModules, sizeof kModules / sizeof kModules[0],
-                   0xFFFFFFFFUL, id, levels);
+    std::string error;
+    std::unique_ptr<SlotModule> module = make_model(value.substr(eq + 1), error);
+    if (!module && error.empty()) {
+        uint8_t id = 0;
+        uint32_t levels = 0;
+        error = parse_kind(value.substr(eq + 1), kModules, sizeof kModules / sizeof kModules[0],
+                           0xFFFFFFFFUL, id, levels);
+        module = std::make_unique<DigitalModule>(id, levels);
+    }
     if (!error.empty())
         return "--slot: " + error;
     s.used[slot] = true;
     s.placed = true;
-    driver.set_module(static_cast<int>(slot), std::make_unique<DigitalModule>(id, levels));
+    driver.set_module(static_cast<int>(slot), std::move(module));
     return "";
 }
 
@@ -153,7 +194,10 @@ void add_slot_options(Launcher &l) {
          "(lowest register lowest byte). Without --slot or --board: a qxi16 board on\n"
          "slot 1 reading 0x5AA5, di16 reading 0x0F0F in slot 3, do16 in slot 4.\n"
          "MODULE encx is the ENCX encoder counter, stpx the STPX pulse module (their\n"
-         "options below)",
+         "options below). MODULE unio is a UNIO module (direction registers 5 and 6):\n"
+         "LEVELS 0-0xFFFF is what its input channels read, its output channels read\n"
+         "back what was written; zlink is a zlink module whose Zbus outputs are wired\n"
+         "to its inputs",
          [scenario, &driver, &l](const std::string &v) {
              return place_module(l, driver, *scenario, v);
          }});

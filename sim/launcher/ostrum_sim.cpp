@@ -191,10 +191,15 @@ int run(Launcher &l, char **argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // Nor the emulator's signal dispositions: its libraries ignore SIGPIPE,
+    // and a program must still end when the reader of its output goes away.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setsigmask(&attr, &original_mask);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
     const int err = posix_spawnp(&pid, argv[0], &actions, &attr, argv, envp.data());
     posix_spawnattr_destroy(&attr);
