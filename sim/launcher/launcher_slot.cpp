@@ -62,9 +62,13 @@ std::unique_ptr<SlotModule> make_model(const std::string &text, std::string &err
         if (name != m.name)
             continue;
         unsigned long levels = 0;
+        if (colon != std::string::npos && m.max_levels == 0) {
+            error = name + " takes no input levels";
+            return nullptr;
+        }
         if (colon != std::string::npos &&
-            (m.max_levels == 0 || !parse_number(text.substr(colon + 1), 0, m.max_levels, levels))) {
-            error = "bad input levels '" + text.substr(colon + 1) + "' for " + name;
+            !parse_number(text.substr(colon + 1), 0, m.max_levels, levels)) {
+            error = "bad input levels '" + text.substr(colon + 1) + "'";
             return nullptr;
         }
         return m.make(static_cast<uint32_t>(levels));
