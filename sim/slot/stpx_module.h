@@ -50,6 +50,15 @@
 // Step clock: each read of a status byte moves the clock on by kStatusQueryUs
 // once it is answered, so that the library's room polls and waits progress.
 //
+// In a test: ctl.slots.set_module(slot, std::make_unique<StpxModule>(ctl.clock))
+// before install(), keeping the pointer. After a job and the library's waits,
+// position() gives each axis in pulses from where it started (0), commands()
+// the commands executed with the decoded distances of each segment (their sum
+// is the job's path), and bad_frame_count() stays 0 for a sound library.
+// stall_after() or add_fault() stall the module; set_accepting_jobs(false)
+// makes the job poll drop a job. On the step clock the library's own status
+// reads move time on; a test may also call ctl.clock.advance_us().
+//
 // Not emulated: acceleration and deceleration (stops are immediate, the
 // slow-down switches speed at once), limit and origin sensors, the meaning of
 // the direction, mode, servo and NC settings (kept, not applied), and any
