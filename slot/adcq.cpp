@@ -209,7 +209,7 @@ extern "C" int ADCQ_AD_POLLING_Cal(int slot, int channel, int gain, uint32_t cou
 extern "C" int BasicErrorCheck_ADCQ(int slot, int channel, int gain, int mode) {
     if (!slot_in_range(slot))
         return ADCQ_ERR_SLOT;
-    if (inb(slot, kAdcqRegModuleId) != ADCQ_MODULE_ID)
+    if (inb(slot, kRegModuleId) != ADCQ_MODULE_ID)
         return ADCQ_ERR_MODULE;
     const int channels = ADCQH_Input_Mode_SingleEnd[slot] != 0 ? 16 : 8;
     if (channel < 0 || channel >= channels)

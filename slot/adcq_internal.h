@@ -9,8 +9,8 @@
 
 namespace ostrum::slot {
 
-constexpr int kAdcqRegModuleId = 0; // read
-constexpr int kAdcqRegControl = 0;  // write
+// Register 0 reads the module ID (kRegModuleId) and writes the control bits.
+constexpr int kAdcqRegControl = 0;
 constexpr int kAdcqRegStatus = 3;
 
 // Request 3 on the slot (checked by the caller): register reg = value.

@@ -51,6 +51,7 @@ struct OptionConflict : std::runtime_error {
 void add_motion_options(Launcher &launcher);
 void add_slot_options(Launcher &launcher);
 void add_slot_motion_options(Launcher &launcher);
+void add_adcq_options(Launcher &launcher);
 void add_serial_options(Launcher &launcher);
 void add_modbus_options(Launcher &launcher);
 

@@ -197,8 +197,8 @@ void add_slot_options(Launcher &l) {
          "dio16, or a module ID 0-255; LEVELS is what its input registers 1-4 read\n"
          "(lowest register lowest byte). Without --slot or --board: a qxi16 board on\n"
          "slot 1 reading 0x5AA5, di16 reading 0x0F0F in slot 3, do16 in slot 4.\n"
-         "MODULE encx is the ENCX encoder counter, stpx the STPX pulse module (their\n"
-         "options below). MODULE unio is a UNIO module (direction registers 5 and 6):\n"
+         "MODULE encx is the ENCX encoder counter, stpx the STPX pulse module, adcq the\n"
+         "ADCQ analog input module (their options below). MODULE unio is a UNIO module (direction registers 5 and 6):\n"
          "LEVELS 0-0xFFFF is what its input channels read, its output channels read\n"
          "back what was written; zlink is a zlink module whose Zbus outputs are wired\n"
          "to its inputs",

@@ -225,6 +225,7 @@ int launch(int argc, char **argv) {
     add_motion_options(l);
     add_slot_options(l);
     add_slot_motion_options(l);
+    add_adcq_options(l);
     add_serial_options(l);
     add_modbus_options(l);
     int i = 1;

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+// ostrum-sim options of the ADCQ analog input modules: their inputs, their
+// conversion time, and their EEPROM's programming time and image file.
+#include "launcher/launcher.h"
+#include "slot/adcq_module.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace ostrum::sim {
+
+namespace {
+
+struct AdcqScenario {
+    std::map<int, double> volts;
+    std::optional<int> polls, busy;
+    std::string image;
+};
+
+constexpr unsigned long kMaxPolls = 1000000;
+
+bool parse_volts(const std::string &text, double &out) {
+    if (text.empty())
+        return false;
+    char *end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+
+// N or never; never gives the model's own "never" value.
+bool parse_count(const std::string &text, unsigned long lo, int never, int &out) {
+    if (text == "never") {
+        out = never;
+        return true;
+    }
+    unsigned long n = 0;
+    if (!parse_number(text, lo, kMaxPolls, n))
+        return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+std::string add_adcq(std::map<int, AdcqScenario> &scenarios, const std::string &value) {
+    const auto fields = split_fields(value, ',');
+    unsigned long slot = 0;
+    if (fields.size() < 2 || !parse_number(fields[0], 1, 8, slot))
+        return "--adcq needs SLOT,FIELD[,FIELD...] with SLOT 1 to 8: '" + value + "'";
+    AdcqScenario &s = scenarios[static_cast<int>(slot)];
+    for (size_t k = 1; k < fields.size(); ++k) {
+        const std::string &f = fields[k];
+        const auto eq = f.find('=');
+        const std::string key = f.substr(0, eq),
+                          arg = eq == std::string::npos ? "" : f.substr(eq + 1);
+        unsigned long channel = 0;
+        double volts = 0;
+        int count = 0;
+        if (eq == std::string::npos) {
+            return "--adcq: a field needs KEY=VALUE: '" + f + "'";
+        } else if (key.rfind("in", 0) == 0 && parse_number(key.substr(2), 0, 15, channel)) {
+            if (!parse_volts(arg, volts))
+                return "--adcq: bad volts '" + arg + "' for " + key;
+            s.volts[static_cast<int>(channel)] = volts;
+        } else if (key == "polls") {
+            if (!parse_count(arg, 1, AdcqModule::kNeverDone, count))
+                return "--adcq: polls must be 1 to 1000000 or never: '" + arg + "'";
+            s.polls = count;
+        } else if (key == "busy") {
+            if (!parse_count(arg, 0, Eeprom93C46::kNeverReady, count))
+                return "--adcq: busy must be 0 to 1000000 or never: '" + arg + "'";
+            s.busy = count;
+        } else if (key == "image") {
+            if (arg.empty())
+                return "--adcq: image needs a file name";
+            s.image = arg;
+        } else {
+            return "--adcq: unknown field '" + f + "' (in0 to in15, polls, busy, image)";
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+void add_adcq_options(Launcher &l) {
+    auto scenarios = std::make_shared<std::map<int, AdcqScenario>>();
+    SlotDriver &driver = l.controller.slots;
+    l.options.push_back(
+        {"--adcq", "SLOT,FIELD[,FIELD...]",
+         "set up the ADCQ module placed in SLOT with --slot SLOT=adcq; FIELDs:\n"
+         "inCH=VOLTS  the input of channel CH (0-15), default 0; a conversion reads\n"
+         "    VOLTS x 8192 / full scale of the gain code written (0: 10 V, 1: 5 V,\n"
+         "    2: 2.5 V, 3: 1.25 V), rounded, within -8192..8191\n"
+         "polls=N     the status poll that first sees a conversion done (default 1);\n"
+         "    never: a converter that never finishes\n"
+         "busy=N      data-out samples that read busy after an EEPROM write or erase\n"
+         "    starts (default 8); never: the chip never signals ready\n"
+         "image=FILE  keep the EEPROM's 64 words in FILE (128 bytes, word N of the\n"
+         "    chip's own address at byte 2N, low byte first); created erased (0xFFFF)\n"
+         "    when missing; every programmed word is written through at once",
+         [scenarios](const std::string &v) { return add_adcq(*scenarios, v); }});
+    l.slot_models.push_back({"adcq", [](int) -> std::unique_ptr<SlotModule> {
+                                 return std::make_unique<AdcqModule>();
+                             }});
+    l.finishers.push_back([scenarios, &driver] {
+        for (const auto &[slot, s] : *scenarios) {
+            auto *module = driver.module<AdcqModule>(slot);
+            if (!module)
+                throw OptionConflict("--adcq: slot " + std::to_string(slot) +
+                                     " has no ADCQ module (--slot " + std::to_string(slot) +
+                                     "=adcq)");
+            for (const auto &[channel, volts] : s.volts)
+                module->volts[static_cast<size_t>(channel)] = volts;
+            if (s.polls)
+                module->polls = *s.polls;
+            if (s.busy)
+                module->eeprom.set_busy_samples(*s.busy);
+            if (!s.image.empty()) {
+                try {
+                    module->eeprom.use_image(s.image);
+                } catch (const std::runtime_error &e) {
+                    throw OptionConflict(std::string("--adcq: ") + e.what());
+                }
+            }
+        }
+    });
+}
+
+} // namespace ostrum::sim

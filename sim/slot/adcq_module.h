@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// The ADCQ analog input module: channel and gain selection, conversions of
+// scenario inputs, and the 93C46 EEPROM behind the lines of register 0 and
+// data out in register 3. It decodes the registers with its own code.
+#pragma once
+
+#include "slot/eeprom_93c46.h"
+#include "slot/slot_driver.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace ostrum::sim {
+
+class AdcqModule : public SlotModule {
+  public:
+    static constexpr uint8_t kId = 3;
+    static constexpr int kChannels = 16;
+    // Status polls of a conversion that never finishes.
+    static constexpr int kNeverDone = -1;
+
+    // A started conversion: the selection it latched and the reading it gives.
+    struct Conversion {
+        int channel;   // 0 to 15
+        int gain_code; // 0 to 3, the module's own
+        bool mode;     // register 0 bit 6 before the start bit was written
+        int reading;   // -8192 to 8191
+        bool operator==(const Conversion &o) const {
+            return channel == o.channel && gain_code == o.gain_code && mode == o.mode &&
+                   reading == o.reading;
+        }
+    };
+
+    // Full scale in volts of each gain code at 8192 counts of the reading.
+    static constexpr double kFullScale[4] = {10.0, 5.0, 2.5, 1.25};
+    // The reading of an input: volts x 8192 / full scale, rounded to the
+    // nearest count and clamped to -8192..8191.
+    static int reading_of(double volts, int gain_code);
+
+    // Scenario, set before the program runs.
+    std::array<double, kChannels> volts{};
+    int polls = 1; // the poll of register 3 that first sees "done"; kNeverDone
+    Eeprom93C46 eeprom;
+
+    int request(SlotDriver &driver, int slot, uint8_t nr, SlotRecord &rec) override;
+
+    std::vector<Conversion> conversions() const;
+    void clear_conversions();
+
+  private:
+    uint32_t read(uint32_t reg);
+    void write(uint32_t reg, uint32_t value);
+
+    mutable std::mutex mutex_;
+    uint32_t control_ = 0;
+    uint32_t selection_ = 0;
+    bool mode_ = false;
+    bool converting_ = false;
+    bool done_ = false;
+    int polls_seen_ = 0;
+    uint16_t result_ = 0;
+    std::deque<Conversion> log_;
+};
+
+} // namespace ostrum::sim

@@ -1,0 +1,59 @@
+# SPDX-License-Identifier: MIT
+# The emulated ADCQ module under ostrum-sim, through a test program: its
+# EEPROM across two runs with an image file, the first run killed right after
+# its write; writes without enable; conversions of the scenario's inputs.
+
+# Two runs on one image; the status of each run is printed after its output.
+ostrum_program_test(NAME sim.adcq.image_two_runs EXPECT adcq_two_runs.out
+    COMMAND sh -c [=[
+        rm -f "$1"
+        "$2" --slot 2=adcq --adcq "2,image=$1" -- "$3" 2 read 5 write 5 0x1234 \
+            write-unenabled 5 0x9999 read 5 write 40 0x8001 kill
+        echo "status $?"
+        "$2" --slot 2=adcq --adcq "2,image=$1" -- "$3" 2 read 5 read 40 erase 40 read 40
+        echo "status $?"
+        rm -f "$1"]=] adcq ${CMAKE_CURRENT_BINARY_DIR}/adcq-image.bin
+        $<TARGET_FILE:ostrum-sim> $<TARGET_FILE:adcqprobe>)
+# Without an image every run starts from an erased chip.
+ostrum_program_test(NAME sim.adcq.no_image EXPECT adcq_no_image.out
+    SIM --slot 2=adcq
+    PROGRAM adcqprobe ARGS 2 write-unenabled 5 0x1234 read 5 write 5 0x1234 read 5)
+ostrum_program_test(NAME sim.adcq.conversions EXPECT adcq_conversions.out
+    SIM --slot 4=adcq --adcq 4,in3=1.25,in12=-3 --adcq 4,in0=0.001
+    PROGRAM adcqprobe ARGS 4 convert 3 0 convert 3 1 convert 3 4 convert 12 0 convert 0 3)
+ostrum_program_test(NAME sim.adcq.never_done EXPECT adcq_never_done.out
+    SIM --slot 4=adcq --adcq 4,in3=1.25,polls=never
+    PROGRAM adcqprobe ARGS 4 convert 3 0)
+ostrum_program_test(NAME sim.adcq.never_ready EXPECT adcq_never_ready.out
+    SIM --slot 4=adcq --adcq 4,busy=never
+    PROGRAM adcqprobe ARGS 4 write 1 0x0001)
+# Any other module in the slot fails the check.
+ostrum_program_test(NAME sim.adcq.not_adcq EXPECT adcq_not_adcq.out
+    SIM --slot 4=di16
+    PROGRAM adcqprobe ARGS 4 read 1)
+
+# Bad ADCQ options: one line on standard error and status 2.
+function(adcq_bad_option label line)
+    ostrum_program_test(NAME sim.bad_option.--adcq_${label} STATUS 2
+        SIM ${ARGN} PROGRAM adcqprobe ARGS 2 read 1
+        STDERR "ostrum-sim: ${line} (see ostrum-sim --help)")
+endfunction()
+adcq_bad_option(no_module "--adcq: slot 2 has no ADCQ module (--slot 2=adcq)"
+    --adcq 2,in3=1)
+adcq_bad_option(no_field "--adcq needs SLOT,FIELD[,FIELD...] with SLOT 1 to 8: '2'"
+    --slot 2=adcq --adcq 2)
+adcq_bad_option(slot_9 "--adcq needs SLOT,FIELD[,FIELD...] with SLOT 1 to 8: '9,in0=1'"
+    --slot 2=adcq --adcq 9,in0=1)
+adcq_bad_option(in16 "--adcq: unknown field 'in16=1' (in0 to in15, polls, busy, image)"
+    --slot 2=adcq --adcq 2,in16=1)
+adcq_bad_option(speed "--adcq: unknown field 'speed=1' (in0 to in15, polls, busy, image)"
+    --slot 2=adcq --adcq 2,speed=1)
+adcq_bad_option(volts "--adcq: bad volts 'x' for in3" --slot 2=adcq --adcq 2,in3=x)
+adcq_bad_option(volts_nan "--adcq: bad volts 'nan' for in3" --slot 2=adcq --adcq 2,in3=nan)
+adcq_bad_option(polls_0 "--adcq: polls must be 1 to 1000000 or never: '0'"
+    --slot 2=adcq --adcq 2,polls=0)
+adcq_bad_option(busy_negative "--adcq: busy must be 0 to 1000000 or never: '-1'"
+    --slot 2=adcq --adcq 2,busy=-1)
+adcq_bad_option(image_missing_folder
+    "--adcq: EEPROM image /nonexistent/x: cannot open: No such file or directory"
+    --slot 2=adcq --adcq 2,image=/nonexistent/x)
