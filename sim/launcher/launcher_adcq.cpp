@@ -20,6 +20,31 @@ struct AdcqScenario {
     std::string image;
 };
 
+struct AdcqFault {
+    FaultScope scope;
+    FaultCount count;
+};
+
+// One action: the operation never ends.
+const FaultGrammar kAdcqFaults{
+    "--adcq-fault",
+    {"slot", 1, 8},
+    {"op",
+     0,
+     2,
+     {{"convert", AdcqModule::kConversion},
+      {"read", AdcqModule::kEepromRead},
+      {"program", AdcqModule::kEepromProgram}}},
+    std::nullopt,
+    {{"never", 0, {}}},
+    "never",
+};
+
+struct AdcqOptions {
+    std::map<int, AdcqScenario> scenarios;
+    std::vector<AdcqFault> faults;
+};
+
 constexpr unsigned long kMaxPolls = 1000000;
 
 bool parse_volts(const std::string &text, double &out) {
@@ -30,12 +55,7 @@ bool parse_volts(const std::string &text, double &out) {
     return *end == '\0' && std::isfinite(out);
 }
 
-// N or never; never gives the model's own "never" value.
-bool parse_count(const std::string &text, unsigned long lo, int never, int &out) {
-    if (text == "never") {
-        out = never;
-        return true;
-    }
+bool parse_count(const std::string &text, unsigned long lo, int &out) {
     unsigned long n = 0;
     if (!parse_number(text, lo, kMaxPolls, n))
         return false;
@@ -64,12 +84,12 @@ std::string add_adcq(std::map<int, AdcqScenario> &scenarios, const std::string &
                 return "--adcq: bad volts '" + arg + "' for " + key;
             s.volts[static_cast<int>(channel)] = volts;
         } else if (key == "polls") {
-            if (!parse_count(arg, 1, AdcqModule::kNeverDone, count))
-                return "--adcq: polls must be 1 to 1000000 or never: '" + arg + "'";
+            if (!parse_count(arg, 1, count))
+                return "--adcq: polls must be 1 to 1000000: '" + arg + "'";
             s.polls = count;
         } else if (key == "busy") {
-            if (!parse_count(arg, 0, Eeprom93C46::kNeverReady, count))
-                return "--adcq: busy must be 0 to 1000000 or never: '" + arg + "'";
+            if (!parse_count(arg, 0, count))
+                return "--adcq: busy must be 0 to 1000000: '" + arg + "'";
             s.busy = count;
         } else if (key == "image") {
             if (arg.empty())
@@ -85,7 +105,7 @@ std::string add_adcq(std::map<int, AdcqScenario> &scenarios, const std::string &
 } // namespace
 
 void add_adcq_options(Launcher &l) {
-    auto scenarios = std::make_shared<std::map<int, AdcqScenario>>();
+    auto options = std::make_shared<AdcqOptions>();
     SlotDriver &driver = l.controller.slots;
     l.options.push_back(
         {"--adcq", "SLOT,FIELD[,FIELD...]",
@@ -93,19 +113,45 @@ void add_adcq_options(Launcher &l) {
          "inCH=VOLTS  the input of channel CH (0-15), default 0; a conversion reads\n"
          "    VOLTS x 8192 / full scale of the gain code written (0: 10 V, 1: 5 V,\n"
          "    2: 2.5 V, 3: 1.25 V), rounded, within -8192..8191\n"
-         "polls=N     the status poll that first sees a conversion done (default 1);\n"
-         "    never: a converter that never finishes\n"
+         "polls=N     the status poll that first sees a conversion done (default 1)\n"
          "busy=N      data-out samples that read busy after an EEPROM write or erase\n"
-         "    starts (default 8); never: the chip never signals ready\n"
+         "    starts (default 8)\n"
          "image=FILE  keep the EEPROM's 64 words in FILE (128 bytes, word N of the\n"
          "    chip's own address at byte 2N, low byte first); created erased (0xFFFF)\n"
          "    when missing; every programmed word is written through at once",
-         [scenarios](const std::string &v) { return add_adcq(*scenarios, v); }});
+         [options](const std::string &v) { return add_adcq(options->scenarios, v); }});
+    l.options.push_back(
+        {"--adcq-fault", "SLOT,OP[,never][,after=N][,times=N]",
+         "make operations of the ADCQ in SLOT (1-8, * for any) never end: OP convert\n"
+         "(the conversion is never done), read (the EEPROM does not answer a read:\n"
+         "data out stays 1) or program (an EEPROM write or erase never signals ready;\n"
+         "the word is programmed all the same), * for any",
+         [options](const std::string &v) {
+             ParsedFault parsed;
+             if (auto e = parse_fault(kAdcqFaults, v, parsed); !e.empty())
+                 return e;
+             options->faults.push_back({parsed.scope, parsed.count});
+             return std::string();
+         }});
     l.slot_models.push_back({"adcq", [](int) -> std::unique_ptr<SlotModule> {
                                  return std::make_unique<AdcqModule>();
                              }});
-    l.finishers.push_back([scenarios, &driver] {
-        for (const auto &[slot, s] : *scenarios) {
+    l.finishers.push_back([options, &driver] {
+        for (const auto &f : options->faults) {
+            bool placed = false;
+            for (int slot = 1; slot < kSlotCount; ++slot) {
+                auto *module = driver.module<AdcqModule>(slot);
+                if (module && (f.scope.unit == kAnyField || f.scope.unit == slot)) {
+                    module->faults.add(f.scope, 0, f.count);
+                    placed = true;
+                }
+            }
+            if (!placed)
+                throw OptionConflict(
+                    "--adcq-fault: no ADCQ module in slot " +
+                    (f.scope.unit == kAnyField ? std::string("*") : std::to_string(f.scope.unit)));
+        }
+        for (const auto &[slot, s] : options->scenarios) {
             auto *module = driver.module<AdcqModule>(slot);
             if (!module)
                 throw OptionConflict("--adcq: slot " + std::to_string(slot) +

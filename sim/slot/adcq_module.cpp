@@ -29,7 +29,16 @@ int AdcqModule::reading_of(double volts, int gain_code) {
     return static_cast<int>(counts);
 }
 
+AdcqModule::AdcqModule() {
+    // The chip asks from inside write(), under this module's lock.
+    eeprom.never_ends = [this](Eeprom93C46::Op op) {
+        const int stall = op == Eeprom93C46::Op::Read ? kEepromRead : kEepromProgram;
+        return faults.take(slot_, stall) != nullptr;
+    };
+}
+
 int AdcqModule::request(SlotDriver &driver, int slot, uint8_t nr, SlotRecord &rec) {
+    slot_ = slot;
     switch (nr) {
     case slotreq::kReadReg: {
         std::lock_guard lock(mutex_);
@@ -55,7 +64,7 @@ uint32_t AdcqModule::read(uint32_t reg) {
     case kRegResultHigh:
         return result_ >> 8;
     case kRegStatus:
-        if (converting_ && !done_ && polls != kNeverDone && ++polls_seen_ >= polls)
+        if (converting_ && !done_ && !stalled_ && ++polls_seen_ >= polls)
             done_ = true;
         // Every read of the register samples the EEPROM's data out.
         return (done_ ? kDone : 0) | (eeprom.data_out() ? kDataOut : 0);
@@ -81,6 +90,7 @@ void AdcqModule::write(uint32_t reg, uint32_t value) {
         const int reading = reading_of(volts[channel], gain);
         result_ = static_cast<uint16_t>(reading * 4);
         converting_ = true;
+        stalled_ = faults.take(slot_, kConversion) != nullptr;
         done_ = false;
         polls_seen_ = 0;
         if (log_.size() >= kLogLimit)

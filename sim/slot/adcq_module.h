@@ -4,6 +4,7 @@
 // data out in register 3. It decodes the registers with its own code.
 #pragma once
 
+#include "core/fault_list.h"
 #include "slot/eeprom_93c46.h"
 #include "slot/slot_driver.h"
 
@@ -19,8 +20,9 @@ class AdcqModule : public SlotModule {
   public:
     static constexpr uint8_t kId = 3;
     static constexpr int kChannels = 16;
-    // Status polls of a conversion that never finishes.
-    static constexpr int kNeverDone = -1;
+    // What a fault of the module stalls: a conversion, or the EEPROM's read
+    // answer or programming cycle.
+    enum Stall : int { kConversion = 0, kEepromRead = 1, kEepromProgram = 2 };
 
     // A started conversion: the selection it latched and the reading it gives.
     struct Conversion {
@@ -42,8 +44,13 @@ class AdcqModule : public SlotModule {
 
     // Scenario, set before the program runs.
     std::array<double, kChannels> volts{};
-    int polls = 1; // the poll of register 3 that first sees "done"; kNeverDone
+    int polls = 1; // the poll of register 3 that first sees "done"
     Eeprom93C46 eeprom;
+    // Scripted stalls: unit the slot, request a Stall; a conversion or EEPROM
+    // operation that a fault takes never ends. Filled before the program runs.
+    FaultList<int> faults;
+
+    AdcqModule();
 
     int request(SlotDriver &driver, int slot, uint8_t nr, SlotRecord &rec) override;
 
@@ -58,7 +65,9 @@ class AdcqModule : public SlotModule {
     uint32_t control_ = 0;
     uint32_t selection_ = 0;
     bool mode_ = false;
+    int slot_ = 0;
     bool converting_ = false;
+    bool stalled_ = false;
     bool done_ = false;
     int polls_seen_ = 0;
     uint16_t result_ = 0;

@@ -175,6 +175,9 @@ void Eeprom93C46::decode() {
     switch (op) {
     case 2: // 10: read, a dummy 0 first
         log({Op::Read, address_, 0, true});
+        // A chip that does not answer leaves data out pulled up.
+        if (never_ends && never_ends(Op::Read))
+            return;
         state_ = State::ReadOut;
         read_bits_ = 0;
         out_ = false;
@@ -232,7 +235,8 @@ void Eeprom93C46::program() {
         image_.store(a, value);
     }
     busy_left_ = busy_samples_;
-    programming_ = busy_left_ != 0;
+    stalled_ = never_ends && never_ends(c.op);
+    programming_ = stalled_ || busy_left_ != 0;
 }
 
 bool Eeprom93C46::data_out() {
@@ -242,7 +246,7 @@ bool Eeprom93C46::data_out() {
     if (programming_) {
         // The cycle ends with its last busy sample; the chip then takes
         // commands again and shows ready.
-        if (busy_left_ != kNeverReady && --busy_left_ == 0)
+        if (!stalled_ && --busy_left_ <= 0)
             programming_ = false;
         return false;
     }

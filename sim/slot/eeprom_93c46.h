@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,8 +39,6 @@ class EepromImage {
 class Eeprom93C46 {
   public:
     static constexpr int kWords = 64;
-    // Data-out samples of a programming cycle that read busy: never ready.
-    static constexpr int kNeverReady = -1;
 
     enum class Op { Read, Write, Erase, WriteEnable, WriteDisable, EraseAll, WriteAll };
     // A command as the chip decoded it. Writes and erases are logged when
@@ -66,9 +65,13 @@ class Eeprom93C46 {
     // time, then 1 (ready).
     bool data_out();
 
-    // Data-out samples that read busy after a write or erase starts
-    // (kNeverReady: always busy).
+    // Data-out samples that read busy after a write or erase starts.
     void set_busy_samples(int samples) { busy_samples_ = samples; }
+    // Asked once per read command and once per programming cycle, as the
+    // chip starts them: true makes that one never end (a read the chip does
+    // not answer, a cycle that never signals ready). Called under the chip's
+    // lock from lines().
+    std::function<bool(Op)> never_ends;
     // Keeps the words in an image file from now on (loads it if it exists).
     void use_image(const std::string &path);
 
@@ -100,6 +103,7 @@ class Eeprom93C46 {
     int read_bits_ = 0;
     bool programming_ = false;
     int busy_left_ = 0;
+    bool stalled_ = false;
     int busy_samples_ = 8;
     std::deque<Command> log_;
 };

@@ -22,11 +22,14 @@ ostrum_program_test(NAME sim.adcq.conversions EXPECT adcq_conversions.out
     SIM --slot 4=adcq --adcq 4,in3=1.25,in12=-3 --adcq 4,in0=0.001
     PROGRAM adcqprobe ARGS 4 convert 3 0 convert 3 1 convert 3 4 convert 12 0 convert 0 3)
 ostrum_program_test(NAME sim.adcq.never_done EXPECT adcq_never_done.out
-    SIM --slot 4=adcq --adcq 4,in3=1.25,polls=never
-    PROGRAM adcqprobe ARGS 4 convert 3 0)
+    SIM --slot 4=adcq --adcq 4,in3=1.25,polls=20 --adcq-fault 4,convert,after=1
+    PROGRAM adcqprobe ARGS 4 convert 3 0 convert 3 0)
 ostrum_program_test(NAME sim.adcq.never_ready EXPECT adcq_never_ready.out
-    SIM --slot 4=adcq --adcq 4,busy=never
+    SIM --slot 4=adcq --adcq-fault *,program
     PROGRAM adcqprobe ARGS 4 write 1 0x0001)
+ostrum_program_test(NAME sim.adcq.read_unanswered EXPECT adcq_read_unanswered.out
+    SIM --slot 4=adcq --adcq-fault 4,read,never,times=1
+    PROGRAM adcqprobe ARGS 4 read 1 read 1)
 # Any other module in the slot fails the check.
 ostrum_program_test(NAME sim.adcq.not_adcq EXPECT adcq_not_adcq.out
     SIM --slot 4=di16
@@ -50,10 +53,16 @@ adcq_bad_option(speed "--adcq: unknown field 'speed=1' (in0 to in15, polls, busy
     --slot 2=adcq --adcq 2,speed=1)
 adcq_bad_option(volts "--adcq: bad volts 'x' for in3" --slot 2=adcq --adcq 2,in3=x)
 adcq_bad_option(volts_nan "--adcq: bad volts 'nan' for in3" --slot 2=adcq --adcq 2,in3=nan)
-adcq_bad_option(polls_0 "--adcq: polls must be 1 to 1000000 or never: '0'"
+adcq_bad_option(polls_0 "--adcq: polls must be 1 to 1000000: '0'"
     --slot 2=adcq --adcq 2,polls=0)
-adcq_bad_option(busy_negative "--adcq: busy must be 0 to 1000000 or never: '-1'"
+adcq_bad_option(busy_never "--adcq: busy must be 0 to 1000000: 'never'"
+    --slot 2=adcq --adcq 2,busy=never)
+adcq_bad_option(busy_negative "--adcq: busy must be 0 to 1000000: '-1'"
     --slot 2=adcq --adcq 2,busy=-1)
 adcq_bad_option(image_missing_folder
     "--adcq: EEPROM image /nonexistent/x: cannot open: No such file or directory"
     --slot 2=adcq --adcq 2,image=/nonexistent/x)
+adcq_bad_option(fault_no_module "--adcq-fault: no ADCQ module in slot 3"
+    --slot 2=adcq --adcq-fault 3,convert)
+adcq_bad_option(fault_op "--adcq-fault: bad op 'speed'" --slot 2=adcq --adcq-fault 2,speed)
+adcq_bad_option(fault_slot_9 "--adcq-fault: bad slot '9'" --slot 2=adcq --adcq-fault 9,convert)

@@ -146,29 +146,41 @@ TEST_F(AdcqModel, ProgrammingTime) {
         {"ready at once", 0, 1, 1},
         {"ready on the 2550th sample", 2549, 1, 2550},
         {"ready one sample late", 2550, 0, 2550},
-        // Last: the chip stays busy for good.
-        {"never ready", Chip::kNeverReady, 0, 2550},
     };
+    ASSERT_EQ(ADCQ_EE_WriteEnable(S), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         chip().set_busy_samples(c.busy);
-        ADCQ_EE_WriteEnable(S);
         clear_log();
         EXPECT_EQ(ADCQ_EE_Write(S, 10, 0x00AA), c.result);
         EXPECT_EQ(status_reads(), c.samples);
-        // The word is programmed whether or not the library saw it finish.
         EXPECT_EQ(chip().word(reversed6(10)), reversed16(0x00AA));
+        // The cycle is over with its last busy sample: the chip reads again.
         chip().set_busy_samples(0);
-        // A chip still busy takes no command: the next read is not decoded.
-        chip().clear_commands();
-        const int word = ADCQ_EE_Read(S, 10);
-        if (c.busy == Chip::kNeverReady) {
-            EXPECT_EQ(chip().commands().size(), 0u);
-        } else {
-            EXPECT_EQ(word, 0x00AA);
-        }
-        ADCQ_EE_Erease(S, 0, 10);
+        EXPECT_EQ(ADCQ_EE_Read(S, 10), 0x00AA);
+        EXPECT_EQ(ADCQ_EE_Erease(S, 0, 10), 1);
     }
+}
+
+TEST_F(AdcqModel, EepromFaults) {
+    ASSERT_EQ(ADCQ_EE_WriteEnable(S), 0);
+    ASSERT_EQ(ADCQ_EE_Write(S, 6, 0x0660), 1);
+    // A read the chip does not answer: data out stays 1 after the command.
+    module->faults.add({S, AdcqModule::kEepromRead}, 0, {0, 1});
+    clear_log();
+    EXPECT_EQ(ADCQ_EE_Read(S, 6), 0);
+    EXPECT_EQ(status_reads(), 1u);
+    EXPECT_EQ(ADCQ_EE_Read(S, 6), 0x0660);
+    // A cycle that never signals ready: the word is programmed all the same,
+    // and the chip, still busy, takes no further command.
+    module->faults.add({S, AdcqModule::kEepromProgram}, 0);
+    clear_log();
+    EXPECT_EQ(ADCQ_EE_Write(S, 6, 0x0001), 0);
+    EXPECT_EQ(status_reads(), 2550u);
+    EXPECT_EQ(chip().word(reversed6(6)), 0x8000);
+    chip().clear_commands();
+    ADCQ_EE_Read(S, 6);
+    EXPECT_EQ(chip().commands(), std::vector<Chip::Command>{});
 }
 
 TEST_F(AdcqModel, Conversions) {
@@ -207,22 +219,25 @@ TEST_F(AdcqModel, Conversions) {
 
 TEST_F(AdcqModel, ConversionTime) {
     module->volts[0] = 5.0;
-    const struct {
-        const char *name;
-        int polls;
-        int reading;
-    } cases[] = {
-        {"done on the 20th poll", 20, 4096},
-        {"done on the 21st", 21, 0},
-        {"never done", AdcqModule::kNeverDone, 0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        module->polls = c.polls;
-        clear_log();
-        EXPECT_EQ(ADCQ_GetCurAdChannel_Hex(S), c.reading);
-        EXPECT_EQ(status_reads(), 20u);
-    }
+    module->polls = 20;
+    clear_log();
+    EXPECT_EQ(ADCQ_GetCurAdChannel_Hex(S), 4096);
+    EXPECT_EQ(status_reads(), 20u);
+    module->polls = 21;
+    clear_log();
+    EXPECT_EQ(ADCQ_GetCurAdChannel_Hex(S), 0);
+    EXPECT_EQ(status_reads(), 20u);
+
+    // The second conversion never finishes; the ones around it do.
+    module->polls = 1;
+    module->faults.add({S, AdcqModule::kConversion}, 0, {1, 1});
+    int block[3] = {};
+    clear_log();
+    EXPECT_EQ(ADCQ_AD_POLLING(S, 0, 0, 3, block), 0);
+    EXPECT_EQ(block[0], 4096);
+    EXPECT_EQ(block[1], 0);
+    EXPECT_EQ(block[2], 4096);
+    EXPECT_EQ(status_reads(), 22u);
 }
 
 class AdcqImage : public AdcqModel {
