@@ -77,21 +77,21 @@ ostrum_program_test(NAME program.uniodemo.end_at_value PROGRAM uniodemo ${UNIO}
     STDIN uniodemo_end_at_value.in EXPECT uniodemo_end_at_value.out)
 
 # zlink loops until it is interrupted: first-lines takes its first lines and
-# ends it. It sleeps half a second per line.
+# ends it. Its half-second sleeps pass on the step clock.
 set(FIRST_LINES ${CMAKE_CURRENT_SOURCE_DIR}/../support/first-lines)
-ostrum_program_test(NAME program.zlink.no_arguments SIM --slot 1=zlink
+ostrum_program_test(NAME program.zlink.no_arguments STEP SIM --slot 1=zlink
     RUN ${FIRST_LINES} 3 $<TARGET_FILE:zlink> EXPECT zlink_default.out)
-ostrum_program_test(NAME program.zlink.two_arguments SIM --slot 1=zlink
+ostrum_program_test(NAME program.zlink.two_arguments STEP SIM --slot 1=zlink
     RUN ${FIRST_LINES} 3 $<TARGET_FILE:zlink> 2 1 EXPECT zlink_default.out)
 # A whole turn of the 32 walking values and the first of the next.
-ostrum_program_test(NAME program.zlink.three_arguments SIM --slot 2=zlink
+ostrum_program_test(NAME program.zlink.three_arguments STEP SIM --slot 2=zlink
     RUN ${FIRST_LINES} 33 $<TARGET_FILE:zlink> 2 1 17 EXPECT zlink_port1_address17.out)
 # Port 1, address 17: registers 0x32 and 0x33. Reads of 0x33 fail, so the
 # high byte reads 0; the same fault on port 0's address 1 changes nothing.
-ostrum_program_test(NAME program.zlink.port1_address17_registers SIM --slot 2=zlink
+ostrum_program_test(NAME program.zlink.port1_address17_registers STEP SIM --slot 2=zlink
     --slot-fault 2,2,0x33
     RUN ${FIRST_LINES} 10 $<TARGET_FILE:zlink> 2 1 17 EXPECT zlink_register_0x33_failed.out)
-ostrum_program_test(NAME program.zlink.port0_address1_registers SIM --slot 2=zlink
+ostrum_program_test(NAME program.zlink.port0_address1_registers STEP SIM --slot 2=zlink
     --slot-fault 2,2,0x33
     RUN ${FIRST_LINES} 3 $<TARGET_FILE:zlink> 2 0 1 EXPECT zlink_port0_address1.out)
 ostrum_program_test(NAME program.zlink.missing_node PROGRAM zlink SIM --slot-missing 1
