@@ -35,6 +35,8 @@ struct Launcher {
     bool bare = false; // no default modules or ports
     std::vector<LauncherOption> options;
     std::vector<std::function<void()>> finishers;
+    // Run once the program has ended, before ostrum-sim exits with its status.
+    std::vector<std::function<void()>> reports;
     std::vector<SlotModel> slot_models;
     // Serial ports that a responder of another model takes ("/dev/ttyS0"); the
     // default wiring leaves their pairs unwired.

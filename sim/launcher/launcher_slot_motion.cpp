@@ -36,6 +36,7 @@ struct SlotMotionScenario {
     std::map<int, EncxScenario> encx;
     std::map<int, StpxScenario> stpx;
     std::vector<ParsedFault> stpx_faults;
+    bool report = false;
 };
 
 const FaultGrammar kStpxFaults{
@@ -127,6 +128,16 @@ std::string hex_bytes(const StpxBadFrame &bad) {
         out += b;
     }
     return out;
+}
+
+void report(int slot, StpxModule &m) {
+    fprintf(stderr,
+            "ostrum-sim: STPX in slot %d: X %lld Y %lld, %llu commands, %llu bad frames, "
+            "%llu lost bytes\n",
+            slot, static_cast<long long>(m.position(0)), static_cast<long long>(m.position(1)),
+            static_cast<unsigned long long>(m.commands_total()),
+            static_cast<unsigned long long>(m.bad_frame_count()),
+            static_cast<unsigned long long>(m.lost_bytes()));
 }
 
 template <class M> M &placed(SlotDriver &driver, int slot, const char *name) {
@@ -226,7 +237,21 @@ void add_slot_motion_options(Launcher &l) {
                  scenario->stpx_faults.push_back(parsed);
              return e;
          }});
+    l.options.push_back(
+        {"--stpx-report", "",
+         "when the program has ended, print one line on stderr for each STPX: where\n"
+         "its axes stand, how many commands it executed, its bad frames and lost bytes",
+         [scenario](const std::string &) {
+             scenario->report = true;
+             return std::string();
+         }});
     SlotDriver &driver = l.controller.slots;
+    l.reports.push_back([scenario, &driver] {
+        for (int slot = 1; scenario->report && slot < kSlotCount; ++slot) {
+            if (auto *m = driver.module<StpxModule>(slot))
+                report(slot, *m);
+        }
+    });
     l.finishers.push_back([scenario, &driver] {
         // Every ENCX gets the default scenario where none is given.
         for (int slot = 1; slot < kSlotCount; ++slot) {

@@ -286,7 +286,10 @@ int launch(int argc, char **argv) {
         return usage_error("no program given after '--'");
     for (auto &finish : l.finishers)
         finish();
-    return run(l, argv + i + 1);
+    const int status = run(l, argv + i + 1);
+    for (auto &report : l.reports)
+        report();
+    return status;
 }
 
 } // namespace

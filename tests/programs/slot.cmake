@@ -122,3 +122,15 @@ foreach(order "--encx-index;2,1;--slot;2=stpx" "--slot;2=stpx;--encx-index;2,1")
     ostrum_program_test(NAME sim.bad_option.${label} STATUS 2 SIM ${order} RUN true
         STDERR "ostrum-sim: --encx-* options name slot 2, which holds no encx (--slot 2=encx) (see ostrum-sim --help)")
 endforeach()
+
+# The emulated STPX under ostrum-sim, fed by a test program's hand-built frames.
+ostrum_program_test(NAME sim.stpx.segments STEP EXPECT stpxprobe_full.out
+    SIM --slot 2=stpx --stpx-queue 2,56 --stpx-report PROGRAM stpxprobe ARGS 2 40
+    STDERR "ostrum-sim: STPX in slot 2: X 4000 Y -2000, 40 commands, 0 bad frames, 0 lost bytes")
+ostrum_program_test(NAME sim.stpx.bad_frame STEP EXPECT stpxprobe_room.out
+    SIM --slot 2=stpx PROGRAM stpxprobe ARGS 2 3 bad
+    STDERR "ostrum-sim: STPX in slot 2: bad frame (complement): 00 55 AA 10 00 64 80 32 00 00 00 00 C6 01 00 55 AA 10 00 64 80 32 00 00 00 00 C6 01")
+ostrum_program_test(NAME sim.stpx.stall STEP EXPECT stpxprobe_stuck.out STATUS 3
+    SIM --slot 2=stpx --stpx-queue 2,56 --stpx-fault 2,16,stall,after=2 --stpx-report
+    PROGRAM stpxprobe ARGS 2 40
+    STDERR "ostrum-sim: STPX in slot 2: X 200 Y -100, 2 commands, 0 bad frames, 0 lost bytes")
