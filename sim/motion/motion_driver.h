@@ -37,9 +37,10 @@ struct DriverBlock {
 // A move of one axis as the module runs it, in pulses, pulses per second and
 // pulses per second squared.
 struct MotionMove {
-    enum class Kind { None, Profile, Velocity, Homing };
+    // Path: the axis moves as part of its card's interpolation (MotionPath).
+    enum class Kind { None, Profile, Velocity, Homing, Path };
     Kind kind = Kind::None;
-    int dir = 1;          // +1 or -1
+    int dir = 1;           // +1 or -1
     bool constant = false; // constant speed: no ramps
     double sv = 0, v = 0, a = 0, d = 0, hv = 0;
     double distance = 0; // of a profile move
@@ -80,6 +81,41 @@ struct MotionAxisModel {
     std::map<uint8_t, std::array<uint32_t, 4>> config;
 };
 
+// One segment of an interpolation, relative to where it starts: a line to the
+// end point of its two or three axes, or an arc of the first two around a
+// centre to an end point (0, 0 for a full circle).
+struct PathSegment {
+    enum class Kind { Line, Arc };
+    Kind kind = Kind::Line;
+    std::array<int32_t, 3> end{}; // end point of each path axis
+    int32_t cx = 0, cy = 0;       // arc centre
+    bool ccw = true;
+};
+
+// The interpolation of a card: one line or arc move, or a continuous path
+// whose segments wait in a bounded queue and run one after the other at one
+// vector speed. Speeds along the path, in pulses per second (squared).
+struct MotionPath {
+    static constexpr int kQueue = 2; // segments that may wait behind the running one
+    bool open = false;               // a continuous path has begun and not ended
+    int count = 0;                   // path axes: 2 or 3
+    std::array<int, 3> axes{-1, -1, -1};
+    bool constant = true;
+    double sv = 0, v = 0, a = 0, d = 0;
+    // The running segment and its progress.
+    bool running = false;
+    PathSegment segment;
+    double length = 0, travelled = 0, speed = 0, acc = 0;
+    bool stopping = false;
+    std::array<int64_t, 3> command_origin{}, encoder_origin{};
+    std::array<PathSegment, kQueue> waiting{};
+    int waiting_count = 0;
+    // Continuous path: the second and third axis and their ranges when it
+    // began, which its end reports (bit 0 for none).
+    std::array<uint16_t, 2> restore_axis{};
+    std::array<uint32_t, 2> restore_range{};
+};
+
 struct MotionCardModel {
     bool present = false;
     uint16_t type = 0;
@@ -88,6 +124,7 @@ struct MotionCardModel {
     std::array<uint16_t, 8> zbus_out{};
     std::array<uint16_t, 8> zbus_in{}; // groups 8 to 15
     uint64_t last_us = 0;              // virtual time the axes were advanced to
+    MotionPath path;
 };
 
 struct MotionRequestRecord {

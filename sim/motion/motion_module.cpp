@@ -4,6 +4,7 @@
 // interrupt. Deliberately simple: an S-curve runs as a trapezoid with the mean
 // acceleration of its jerk-limited ramp.
 #include "motion/motion_module.h"
+#include "motion/motion_path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,8 @@ constexpr uint16_t kInLimitPlus = 0x002, kInLimitMinus = 0x004, kInEmergency = 0
 constexpr uint16_t kErrSoftPlus = 0x01, kErrSoftMinus = 0x02, kErrLimitPlus = 0x04,
                    kErrLimitMinus = 0x08, kErrAlarm = 0x10, kErrEmergency = 0x20;
 
-// Stop-error bits that the inputs raise for a move in direction dir.
+} // namespace
+
 uint16_t input_stop(const MotionAxisModel &axis, int dir) {
     if (axis.inputs & kInEmergency)
         return kErrEmergency;
@@ -33,6 +35,8 @@ uint16_t input_stop(const MotionAxisModel &axis, int dir) {
         return kErrLimitMinus;
     return 0;
 }
+
+namespace {
 
 // Speed toward target with rate (an instant change when the rate is 0).
 double ramp(double speed, double target, double rate, double dt, double &acc) {
@@ -48,14 +52,36 @@ double ramp(double speed, double target, double rate, double dt, double &acc) {
     return speed;
 }
 
+} // namespace
+
+bool profile_step(const Ramp &r, double remaining, bool stopping, double dt, double &speed,
+                  double &acc) {
+    if (r.constant) {
+        speed = stopping ? 0 : r.v;
+        acc = 0;
+        return stopping;
+    }
+    const double brake = r.d > 0 ? (speed * speed - r.sv * r.sv) / (2 * r.d) : 0;
+    if ((stopping || remaining <= brake) && speed > r.sv)
+        speed = ramp(speed, r.sv, r.d, dt, acc);
+    else if (stopping)
+        return true;
+    else
+        speed = ramp(speed, r.v, speed < r.v ? r.a : r.d, dt, acc);
+    return false;
+}
+
+namespace {
+
 int32_t position(int64_t origin, int dir, double travelled) {
-    return static_cast<int32_t>(static_cast<uint32_t>(
-        origin + dir * static_cast<int64_t>(std::floor(travelled))));
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(origin + dir * static_cast<int64_t>(std::floor(travelled))));
 }
 
 void step(MotionAxisModel &axis, double dt) {
     MotionMove &m = axis.move;
-    if (m.kind == MotionMove::Kind::None)
+    // An axis of an interpolation moves with its card's path (step_path).
+    if (m.kind == MotionMove::Kind::None || m.kind == MotionMove::Kind::Path)
         return;
     if (const uint16_t bits = input_stop(axis, m.dir)) {
         finish(axis, bits);
@@ -64,20 +90,8 @@ void step(MotionAxisModel &axis, double dt) {
     bool ends = false;
     switch (m.kind) {
     case MotionMove::Kind::Profile:
-        if (m.constant) {
-            m.speed = m.stopping ? 0 : m.v;
-            m.acc = 0;
-            ends = m.stopping;
-        } else {
-            const double remaining = m.distance - m.travelled;
-            const double brake = m.d > 0 ? (m.speed * m.speed - m.sv * m.sv) / (2 * m.d) : 0;
-            if ((m.stopping || remaining <= brake) && m.speed > m.sv)
-                m.speed = ramp(m.speed, m.sv, m.d, dt, m.acc);
-            else if (m.stopping)
-                ends = true;
-            else
-                m.speed = ramp(m.speed, m.v, m.speed < m.v ? m.a : m.d, dt, m.acc);
-        }
+        ends = profile_step({m.constant, m.sv, m.v, m.a, m.d}, m.distance - m.travelled, m.stopping,
+                            dt, m.speed, m.acc);
         break;
     case MotionMove::Kind::Velocity:
         if (m.stopping) {
@@ -96,6 +110,7 @@ void step(MotionAxisModel &axis, double dt) {
         }
         break;
     case MotionMove::Kind::None:
+    case MotionMove::Kind::Path:
         break;
     }
     m.travelled += m.speed * dt;
@@ -140,15 +155,14 @@ void begin(MotionAxisModel &axis, const MotionMove &move) {
 
 } // namespace
 
-double unit(const MotionAxisModel &axis) {
-    return axis.range ? 8000000.0 / axis.range : 1.0;
-}
+double unit(const MotionAxisModel &axis) { return axis.range ? 8000000.0 / axis.range : 1.0; }
 
 void advance(MotionCardModel &card, uint64_t now_us) {
     while (card.last_us < now_us) {
         const uint64_t dt = std::min(kStepUs, now_us - card.last_us);
         for (auto &axis : card.axes)
             step(axis, static_cast<double>(dt) / 1e6);
+        step_path(card, static_cast<double>(dt) / 1e6);
         card.last_us += dt;
     }
 }

@@ -32,20 +32,14 @@ class ContinuousPath : public MotionTest {
         install();
         for (uint8_t card : {0, 1, 2, 3})
             ASSERT_EQ(axon_open(card), 0);
-        accept_unmodelled();
         clear_log();
-    }
-    // Until the model runs interpolations, it accepts their requests as sent.
-    void accept_unmodelled() {
-        for (uint8_t nr : {42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 56})
-            ctl.motion.add_fault({.nr = nr, .status = 0x8000});
     }
     uint32_t range(int card, int axis) const { return axon::AXON_INFO[card].axes[axis].range; }
     void script(const std::vector<MotionFault> &faults) {
         ctl.motion.clear_faults();
         for (const auto &f : faults)
             ctl.motion.add_fault(f);
-        accept_unmodelled();
+        settle();
         clear_log();
     }
 };
@@ -128,13 +122,15 @@ TEST_F(ContinuousPath, BeginWidensTheOtherAxes) {
          [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_Y, 0, 5000); },
          0,
          {sent(0, 56, {0x3, kBoth, kBoth, kNo, kNo}, kPreset), sent(0, 47, {4, 5000})}},
-        // 7071065 is taken, 8660250 is not: the path is ended again. (M is
-        // 1.6 in single precision, a little above: 5000 gives register 3124.)
+        // 7071065 is taken, 8660250 is not: the path is ended again, and the
+        // end restores the ranges the driver reports. (M is 1.6 in single
+        // precision, a little above: 5000 gives register 3124.)
         {"three axes, R1 5000000",
          [] { return axon_conti_interp_begin(3, AXIS_X, AXIS_Y, AXIS_Z, 5000); },
          -204,
          {sent(3, 56, {0x7, kBoth, kBoth, kBoth, kNo}, kPreset), sent(3, 47, {0x24, 3124}),
-          sent(3, 3, {AXIS_Y, 7071065}), sent(3, 48)}},
+          sent(3, 3, {AXIS_Y, 7071065}), sent(3, 48), sent(3, 3, {AXIS_Y, 5000000}),
+          sent(3, 3, {AXIS_Z, 5000000})}},
         // Above 2000000 before the limits of the axis are consulted.
         {"V 2000001",
          [] { return axon_conti_interp_begin(2, AXIS_X, AXIS_Y, 0, 2000001); },
@@ -147,6 +143,7 @@ TEST_F(ContinuousPath, BeginWidensTheOtherAxes) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        settle();
         clear_log();
         EXPECT_EQ(c.call(), c.code);
         EXPECT_EQ(requests(), c.expected);
@@ -158,7 +155,7 @@ TEST_F(ContinuousPath, BeginWidensTheOtherAxes) {
     EXPECT_EQ(range(2, 1), 22627u);
     EXPECT_EQ(range(2, 2), 27712u);
     EXPECT_EQ(range(0, 1), 8000000u);
-    EXPECT_EQ(range(3, 1), 7071065u);
+    EXPECT_EQ(range(3, 1), 5000000u);
     EXPECT_EQ(range(3, 2), 5000000u);
 }
 
@@ -168,28 +165,88 @@ TEST_F(ContinuousPath, SegmentWords) {
         Call call;
         SentRequest expected;
     } cases[] = {
-        {"line2", [] { return axon_conti_line2_move(0, 45000, -15000, 0); },
-         sent(0, 50, {45000, word(-15000), 0})},
+        {"line2", [] { return axon_conti_line2_move(1, 45000, -15000, 0); },
+         sent(1, 50, {45000, word(-15000), 0})},
         {"line3", [] { return axon_conti_line3_move(1, -1, 2, INT32_MIN, 1); },
          sent(1, 51, {word(-1), 2, 0x80000000, 1})},
-        {"arc", [] { return axon_conti_arc2_move(0, ARC_CCW, 0, 15000, 15000, 15000, 1); },
-         sent(0, 52, {ARC_CCW, 0, 15000, 15000, 15000, 1})},
-        {"arc clockwise", [] { return axon_conti_arc2_move(0, ARC_CW, -1, 0, -2, 0, 0); },
-         sent(0, 52, {ARC_CW, word(-1), 0, word(-2), 0, 0})},
+        {"arc", [] { return axon_conti_arc2_move(1, ARC_CCW, 0, 15000, 15000, 15000, 1); },
+         sent(1, 52, {ARC_CCW, 0, 15000, 15000, 15000, 1})},
+        {"arc clockwise", [] { return axon_conti_arc2_move(1, ARC_CW, -1, 0, -2, 0, 0); },
+         sent(1, 52, {ARC_CW, word(-1), 0, word(-2), 0, 0})},
         {"ready",
          [] {
              uint8_t ready = 0xAA;
-             const int16_t r = axon_conti_interp_next_ready(0, &ready);
-             EXPECT_EQ(ready, 0); // no path: not ready
+             const int16_t r = axon_conti_interp_next_ready(1, &ready);
+             EXPECT_EQ(ready, 1);
              return r;
          },
-         sent(0, 49)},
+         sent(1, 49)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        settle();
+        ASSERT_EQ(axon_conti_interp_begin(1, AXIS_X, AXIS_Y, AXIS_Z, 5000), 0);
         clear_log();
         EXPECT_EQ(c.call(), 0);
         EXPECT_EQ(requests(), std::vector<SentRequest>{c.expected});
+    }
+    // Without a path the driver takes no segment.
+    settle();
+    uint8_t ready = 0xAA;
+    EXPECT_EQ(axon_conti_interp_next_ready(1, &ready), 0);
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(axon_conti_line2_move(1, 1, 1, 0), -151);
+}
+
+// The end sets back the ranges of the second and third axis that the driver
+// reports: those from before the widening.
+TEST_F(ContinuousPath, EndRestoresTheRanges) {
+    struct Case {
+        const char *name;
+        uint16_t third;
+        std::vector<MotionFault> faults;
+        int16_t code;
+        std::vector<SentRequest> expected;
+        uint32_t y, z;
+    } cases[] = {
+        {"three axes",
+         AXIS_Z,
+         {},
+         0,
+         {sent(1, 48), sent(1, 3, {AXIS_Y, 100000}), sent(1, 3, {AXIS_Z, 100000})},
+         100000,
+         100000},
+        {"two axes", 0, {}, 0, {sent(1, 48), sent(1, 3, {AXIS_Y, 100000})}, 100000, 100000},
+        // The first restore reports nothing and skips the second.
+        {"first restore refused",
+         AXIS_Z,
+         {{.nr = 3, .fail_call = true, .status = 0x8016}},
+         0,
+         {sent(1, 48), sent(1, 3, {AXIS_Y, 100000})},
+         141421,
+         173205},
+        {"second restore refused",
+         AXIS_Z,
+         {{.nr = 3, .fail_call = true, .status = 0x8016, .after = 1}},
+         -337,
+         {sent(1, 48), sent(1, 3, {AXIS_Y, 100000}), sent(1, 3, {AXIS_Z, 100000})},
+         100000,
+         173205},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settle();
+        ctl.motion.clear_faults();
+        for (uint16_t axis : {AXIS_Y, AXIS_Z})
+            ASSERT_EQ(axon_set_range(1, axis, 100000), 0);
+        ASSERT_EQ(axon_conti_interp_begin(1, AXIS_X, AXIS_Y, c.third, 5000), 0);
+        for (const auto &f : c.faults)
+            ctl.motion.add_fault(f);
+        clear_log();
+        EXPECT_EQ(axon_conti_interp_end(1), c.code);
+        EXPECT_EQ(requests(), c.expected);
+        EXPECT_EQ(range(1, 1), c.y);
+        EXPECT_EQ(range(1, 2), c.z);
     }
 }
 
@@ -226,7 +283,7 @@ TEST_F(ContinuousPath, ExchangeResults) {
          [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, AXIS_Z, 5000); },
          {{.nr = 3, .fail_call = true, .status = 0x8016, .after = 1}},
          -337,
-         {56, 47, 3, 3, 48}},
+         {56, 47, 3, 3, 48, 3}},
         {"end failed",
          [] { return axon_conti_interp_end(0); },
          {{.nr = 48, .fail_call = true}},

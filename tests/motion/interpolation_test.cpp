@@ -35,19 +35,13 @@ class Interpolation : public MotionTest {
         install();
         ASSERT_EQ(axon_open(0), 0);
         ASSERT_EQ(axon_open(1), 0);
-        accept_unmodelled();
         clear_log();
-    }
-    // Until the model runs interpolations, it accepts their requests as sent.
-    void accept_unmodelled() {
-        for (uint8_t nr : {42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 56})
-            ctl.motion.add_fault({.nr = nr, .status = 0x8000});
     }
     void script(const std::vector<MotionFault> &faults) {
         ctl.motion.clear_faults();
         for (const auto &f : faults)
             ctl.motion.add_fault(f);
-        accept_unmodelled();
+        settle();
         clear_log();
     }
 };
@@ -133,6 +127,7 @@ TEST_F(Interpolation, RequestWords) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        settle();
         clear_log();
         EXPECT_EQ(c.call(), 0);
         EXPECT_EQ(requests(), c.expected);
@@ -255,6 +250,7 @@ TEST_F(Interpolation, ProfileFailuresAfterTheAxesCheck) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        settle();
         clear_log();
         EXPECT_EQ(c.call(), c.code);
         EXPECT_EQ(requests(), std::vector<SentRequest>{c.check});

@@ -6,6 +6,9 @@
 
 #include <ostrum/axon_dll.h>
 
+#include <cmath>
+#include <utility>
+
 namespace ostrum::test {
 namespace {
 
@@ -255,6 +258,182 @@ TEST_F(MotionModel, ChangeOfSpeedAndTarget) {
     uint32_t speed = 0;
     ASSERT_EQ(axon_get_speed(0, AXIS_U, &speed), 0);
     EXPECT_EQ(speed, 80000u);
+}
+
+// ---- Interpolation ---------------------------------------------------------
+
+// The done flag, counter and speed of an axis, read without letting time pass.
+struct AxisState {
+    uint8_t done;
+    int32_t command;
+    uint32_t speed;
+};
+AxisState state(uint16_t ax) {
+    AxisState s{0xFF, 0, 0};
+    uint16_t stop = 0;
+    EXPECT_EQ(axon_motion_done(0, ax, &s.done, &stop), 0);
+    EXPECT_EQ(axon_get_cmdcounter(0, ax, &s.command), 0);
+    EXPECT_EQ(axon_get_speed(0, ax, &s.speed), 0);
+    return s;
+}
+
+TEST_F(MotionModel, LineEndsEveryAxisOnItsPointTogether) {
+    open();
+    // Length 51420 at 40000 per second: 1.29 s, about 64 passes.
+    ASSERT_EQ(axon_t_line3_move(0, AXIS_X, AXIS_Y, AXIS_Z, 40000, 40000, 0, 0, 30000, -40000, 12000,
+                                0, 0),
+              0);
+    int passes = 0;
+    while (done().done == 0 && ++passes < 1000) {
+        // The model as the done query left it: all three at the same instant.
+        const int64_t x = axis(0).command, y = axis(1).command, z = axis(2).command;
+        EXPECT_FALSE(axis(1).done);
+        EXPECT_FALSE(axis(2).done);
+        // On the line: the counters keep the proportions of the end point.
+        EXPECT_LE(std::abs(x * -40000 - y * 30000), 35000);
+        EXPECT_LE(std::abs(x * 12000 - z * 30000), 21000);
+        // Each axis' share of the path speed: 40000 * 30000 / 51420 = 23337.
+        EXPECT_NEAR(state(AXIS_X).speed, 23337, 80);
+        EXPECT_NEAR(state(AXIS_Y).speed, 31117, 80);
+    }
+    EXPECT_GE(passes, 62);
+    EXPECT_LE(passes, 66);
+    for (const auto &[ax, end] : {std::pair{AXIS_X, 30000}, {AXIS_Y, -40000}, {AXIS_Z, 12000}}) {
+        const AxisState s = state(ax);
+        EXPECT_EQ(s.done, 1);
+        EXPECT_EQ(s.command, end);
+        EXPECT_EQ(s.speed, 0u);
+    }
+}
+
+TEST_F(MotionModel, TCurveLineRampsAlongThePath) {
+    open();
+    ASSERT_EQ(
+        axon_t_line2_move(0, AXIS_Y, AXIS_X, 1000, 40000, 100000, 80000, 100000, -50000, 8, 0), 0);
+    uint32_t top = 0;
+    for (int n = 0; n < 2000 && done(AXIS_X).done == 0; ++n)
+        top = std::max(top, state(AXIS_Y).speed);
+    // The first axis carries 100000 of a path of 111803.
+    EXPECT_NEAR(top, 35777, 80);
+    EXPECT_EQ(state(AXIS_Y).command, 100000);
+    EXPECT_EQ(state(AXIS_X).command, -50000);
+}
+
+TEST_F(MotionModel, ArcsFollowTheirCircleToTheEndPoint) {
+    open();
+    const struct {
+        const char *name;
+        uint16_t dir;
+        int32_t ex, ey;
+        int sign_y; // the side of the start the arc runs through
+    } cases[] = {
+        {"quarter ccw", ARC_CCW, -10000, 10000, 1},
+        {"quarter cw", ARC_CW, -10000, -10000, -1},
+        {"full circle ccw", ARC_CCW, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(axon_set_cmdcounter(0, AXIS_X, 0), 0);
+        ASSERT_EQ(axon_set_cmdcounter(0, AXIS_Y, 0), 0);
+        ASSERT_EQ(axon_t_arc2_move(0, AXIS_X, AXIS_Y, 20000, 20000, 0, c.dir, -10000, 0, c.ex, c.ey,
+                                   0, 0),
+                  0);
+        int32_t least_x = 0;
+        int passes = 0;
+        while (done().done == 0 && ++passes < 1000) {
+            const int32_t x = axis(0).command, y = axis(1).command;
+            EXPECT_NEAR(std::hypot(x + 10000.0, y), 10000.0, 1.5);
+            if (c.sign_y != 0) {
+                EXPECT_GE(y * c.sign_y, 0);
+            }
+            least_x = std::min(least_x, x);
+        }
+        EXPECT_GT(passes, 0);
+        EXPECT_EQ(state(AXIS_Y).done, 1);
+        EXPECT_EQ(state(AXIS_X).command, c.ex);
+        EXPECT_EQ(state(AXIS_Y).command, c.ey);
+        if (c.sign_y == 0) {
+            EXPECT_LE(least_x, -19990); // round the far side of the circle
+        }
+    }
+}
+
+TEST_F(MotionModel, AxesStatusCheckRefusesMovingAxesAndActiveLimits) {
+    open();
+    const auto line2 = [](uint16_t a1, uint16_t a2, int32_t p2) {
+        return axon_t_line2_move(0, a1, a2, 8000, 8000, 0, 0, 100, p2, 0, 0);
+    };
+    ASSERT_EQ(axon_const_move(0, AXIS_X, 8000, 1000000), 0);
+    EXPECT_EQ(line2(AXIS_Y, AXIS_X, 100), -301); // X is moving: 0x800C, detail X
+    ASSERT_EQ(axon_stop_move(0, AXIS_X, 0x27), 0);
+    axis(1).inputs = DI_STATUS_ACTIVE_LMTP;
+    EXPECT_EQ(line2(AXIS_X, AXIS_Y, 100), -302);
+    EXPECT_EQ(axon_t_arc2_move(0, AXIS_Z, AXIS_Y, 8000, 8000, 0, ARC_CW, 5, 0, 0, 0, 0, 0), -302);
+    EXPECT_EQ(line2(AXIS_X, AXIS_Y, 0), 0); // Y does not move
+    ASSERT_GT(poll(), 0);
+    EXPECT_EQ(line2(AXIS_X, AXIS_Y, -100), 0); // away from the active limit
+    ASSERT_GT(poll(), 0);
+    axis(2).inputs = DI_STATUS_ACTIVE_LMTM;
+    EXPECT_EQ(axon_conti_interp_begin(0, AXIS_X, AXIS_U, AXIS_Z, 5000), -304);
+}
+
+TEST_F(MotionModel, LineStopsWithAnyOfItsAxes) {
+    open();
+    ASSERT_EQ(axon_t_line2_move(0, AXIS_X, AXIS_Y, 8000, 8000, 0, 0, 100000, 100000, 0, 0), 0);
+    poll(AXIS_X, 5);
+    ASSERT_EQ(axon_stop_move(0, AXIS_Y, 0x27), 0);
+    EXPECT_EQ(state(AXIS_X).done, 1);
+    EXPECT_EQ(state(AXIS_Y).done, 1);
+    EXPECT_LT(state(AXIS_X).command, 100000);
+    // An emergency input on one axis ends the path; that axis reports it.
+    ASSERT_EQ(axon_t_line2_move(0, AXIS_X, AXIS_Y, 8000, 8000, 0, 0, 100000, 100000, 0, 0), 0);
+    poll(AXIS_X, 5);
+    axis(1).inputs = DI_STATUS_ACTIVE_EMG;
+    const Done x = done(AXIS_X), y = done(AXIS_Y);
+    EXPECT_EQ(x.done, 1);
+    EXPECT_EQ(x.stop, 0);
+    EXPECT_EQ(y.done, 1);
+    EXPECT_EQ(y.stop, DRIVE_ERROR_STATUS_EMG);
+}
+
+TEST_F(MotionModel, ContinuousPathRunsItsQueueWithoutStopping) {
+    open();
+    ASSERT_EQ(axon_conti_interp_begin(0, AXIS_X, AXIS_Y, 0, 20000), 0);
+    uint8_t ready = 0;
+    const auto is_ready = [&] {
+        EXPECT_EQ(axon_conti_interp_next_ready(0, &ready), 0);
+        return ready;
+    };
+    EXPECT_EQ(is_ready(), 1);
+    ASSERT_EQ(axon_conti_line2_move(0, 10000, 0, 0), 0); // runs at once
+    EXPECT_EQ(state(AXIS_X).speed, 20000u);
+    ASSERT_EQ(axon_conti_line2_move(0, 0, 10000, 1), 0);
+    EXPECT_EQ(is_ready(), 1);
+    ASSERT_EQ(axon_conti_arc2_move(0, ARC_CCW, -10000, 0, -10000, 10000, 1), 0);
+    EXPECT_EQ(is_ready(), 0); // two wait behind the running one
+    EXPECT_EQ(axon_conti_line2_move(0, 1, 1, 1), -151);
+    // 10000 + 10000 + 15708 pulses at 20000 per second: 1.79 s.
+    int passes = 0;
+    bool turned = false;
+    while (done().done == 0 && ++passes < 1000) {
+        EXPECT_FALSE(axis(1).done);
+        // The path speed stays at 20000 through every change of segment.
+        const uint32_t vx = state(AXIS_X).speed, vy = state(AXIS_Y).speed;
+        EXPECT_NEAR(std::hypot(double(vx), double(vy)), 20000, 120);
+        turned |= vx == 0 && axis(1).command > 0;
+    }
+    EXPECT_TRUE(turned);
+    EXPECT_GE(passes, 84); // the queries of each pass take their 100 us too
+    EXPECT_LE(passes, 90);
+    EXPECT_EQ(state(AXIS_X).command, 0);
+    EXPECT_EQ(state(AXIS_Y).command, 20000);
+    EXPECT_EQ(is_ready(), 1);
+    // The end names Y with its range before the widening.
+    ASSERT_EQ(axon_conti_interp_end(0), 0);
+    AxonRangeSettings r{};
+    ASSERT_EQ(axon_get_range_settings(0, AXIS_Y, &r), 0);
+    EXPECT_EQ(r.max_speed, 640000u);
+    EXPECT_EQ(is_ready(), 0);
 }
 
 } // namespace

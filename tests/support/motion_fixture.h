@@ -67,6 +67,17 @@ class MotionTest : public ::testing::Test {
         return out;
     }
     void clear_log() { ctl.motion.clear_log(); }
+    // Every axis idle and no path open, whatever the last case started.
+    void settle() {
+        for (int n = 0; n < sim::kMotionCards; ++n) {
+            auto &card = ctl.motion.card(n);
+            card.path = sim::MotionPath{};
+            for (auto &axis : card.axes) {
+                axis.move = sim::MotionMove{};
+                axis.done = true;
+            }
+        }
+    }
 };
 
 } // namespace ostrum::test
