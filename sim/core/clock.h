@@ -3,7 +3,7 @@
 // virtual time, the same on every run: it moves on only when advance_us() is
 // called, by the program's sleeps (through the steptime preload, which shares
 // the clock's word once share() has mapped it into a file) and by the models'
-// status queries (see MotionDriver::kQueryUs).
+// status queries (kStatusQueryUs each).
 #pragma once
 
 #include "core/steptime/step_clock.h"
@@ -15,8 +15,9 @@
 
 namespace ostrum::sim {
 
-// Step mode: what one status query of a slot module costs (the motion
-// driver's own is MotionDriver::kQueryUs, the same).
+// Step mode: what one status query of any device model costs, about what
+// one request costs in real time here, so a poll loop without sleeps still
+// sees its move end and runs at about the pace it has on the wall clock.
 constexpr uint64_t kStatusQueryUs = 100;
 
 class Clock {

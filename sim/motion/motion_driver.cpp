@@ -118,7 +118,7 @@ IoctlResult MotionDriver::handle(int card, IoctlCall &call) {
 
     std::lock_guard<std::mutex> lock(mutex_);
     if (is_status_query(nr))
-        clock_.advance_us(kQueryUs);
+        clock_.advance_us(kStatusQueryUs);
     advance(card);
     MotionRequestRecord record{card, nr, block, block, 0};
     IoctlResult result;

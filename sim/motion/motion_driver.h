@@ -181,11 +181,8 @@ class MotionDriver {
     // Request numbers the model answers, each with its handler.
     static const std::map<uint8_t, MotionRequestHandler> &handlers();
     // The requests that read the module's state. In step mode each of them
-    // moves the clock on by kQueryUs first, about what one request costs in
-    // real time here, so a poll loop without sleeps still sees its move end
-    // and runs at about the pace it has on the wall clock.
+    // moves the clock on by kStatusQueryUs first.
     static bool is_status_query(uint8_t nr);
-    static constexpr uint64_t kQueryUs = 100;
 
     // Brings the card's axes to the clock's time (the handlers do it first).
     void advance(int card);
