@@ -90,7 +90,8 @@ int main(int argc, char **argv) {
     ostrum::sim::Testbed testbed;
     ostrum::sim::SerialPorts ports(testbed);
     ports.add_port(kDevice);
-    auto slave = std::make_unique<ostrum::sim::ModbusSlave>(ports.claim(kDevice), 1);
+    auto slave = std::make_shared<ostrum::sim::ModbusSlave>(1);
+    ports.attach(kDevice, slave);
     for (uint16_t k = 0; k < kRegisters; ++k)
         slave->set(ostrum::sim::ModbusTable::HoldingRegisters, k, static_cast<uint16_t>(100 + k));
     ports.start();

@@ -21,7 +21,7 @@ constexpr size_t kReplySize = 9;
 
 // Answers every whole request of eight bytes at once with nine bytes, the
 // size of a Modbus reply with two registers.
-class Responder : public ostrum::sim::PortResponder {
+class Responder : public ostrum::sim::FarEndDevice {
   public:
     std::vector<ostrum::sim::PortOutput> receive(const std::string &bytes) override {
         std::vector<ostrum::sim::PortOutput> out;

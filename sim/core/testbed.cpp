@@ -48,8 +48,6 @@ void make_parents(const std::string &path) {
 
 unsigned long IoctlCall::request() const { return umockdev_ioctl_client_get_request(client_); }
 
-std::string IoctlCall::devnode() const { return umockdev_ioctl_client_get_devnode(client_); }
-
 uint8_t *IoctlCall::data(size_t len) {
     if (resolved_)
         umockdev_ioctl_data_unref(resolved_);

@@ -19,7 +19,6 @@ class IoctlCall {
   public:
     explicit IoctlCall(UMockdevIoctlClient *client) : client_(client) {}
     unsigned long request() const;
-    std::string devnode() const;
     // The len bytes that the caller's argument points to, readable and
     // writable in place; changes travel back to the caller when answered.
     // Null when the argument cannot be read.
@@ -47,7 +46,6 @@ class Testbed {
 
     // The directory the preload maps "/" into (UMOCKDEV_DIR).
     const std::string &root() const { return root_; }
-    UMockdevTestbed *raw() { return testbed_; }
 
     // A character device node "/dev/NAME" whose ioctls go to the handler.
     // Handlers run on umockdev's worker thread.

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Option handling of ostrum-sim. Each device model registers its own options
-// and a finishing step that applies defaults and installs its nodes.
+// and a finishing step that applies defaults and installs its nodes; the
+// serial options write into one port plan, installed last.
 #pragma once
 
 #include "controller.h"
 #include "core/fields.h"
+#include "launcher/port_plan.h"
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,9 +39,9 @@ struct Launcher {
     // Run once the program has ended, before ostrum-sim exits with its status.
     std::vector<std::function<void()>> reports;
     std::vector<SlotModel> slot_models;
-    // Serial ports that a responder of another model takes ("/dev/ttyS0"); the
-    // default wiring leaves their pairs unwired.
-    std::set<std::string> claimed_ports;
+    // Every serial option gives its ports their roles here; the launcher
+    // installs it after the finishing steps.
+    PortPlan ports;
 };
 
 // Options that each parse but cannot be served together, found when the

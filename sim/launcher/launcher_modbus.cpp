@@ -13,6 +13,8 @@ namespace ostrum::sim {
 namespace {
 
 struct SlaveSetup {
+    bool slave = false;   // given with --modbus
+    std::string named_by; // the first option that named the COM port
     uint8_t netid = 1;
     struct Value {
         ModbusTable table;
@@ -25,7 +27,6 @@ struct SlaveSetup {
 
 struct ModbusScenario {
     std::map<int, SlaveSetup> setups; // by COM number
-    std::vector<std::unique_ptr<ModbusSlave>> slaves;
 };
 
 const struct {
@@ -38,7 +39,8 @@ const struct {
     {"inreg", ModbusTable::InputRegisters},
 };
 
-// A slave given earlier with --modbus, or an error text.
+// The slave of a COM port, whichever option names it first; the finishing
+// step checks that --modbus gave it.
 SlaveSetup *setup_of(ModbusScenario &s, const std::string &com_text, const std::string &option,
                      std::string &error) {
     unsigned long com = 0;
@@ -46,23 +48,35 @@ SlaveSetup *setup_of(ModbusScenario &s, const std::string &com_text, const std::
         error = option + ": bad COM number '" + com_text + "'";
         return nullptr;
     }
-    auto it = s.setups.find(static_cast<int>(com));
-    if (it == s.setups.end()) {
-        error = option + ": no slave on COM" + com_text + " (give --modbus " + com_text + " first)";
-        return nullptr;
-    }
-    return &it->second;
+    SlaveSetup &setup = s.setups[static_cast<int>(com)];
+    if (setup.named_by.empty())
+        setup.named_by = option;
+    return &setup;
 }
 
-std::string add_slave(ModbusScenario &s, const std::string &value) {
+std::string add_slave(const std::shared_ptr<ModbusScenario> &s, PortPlan &plan,
+                      const std::string &value) {
     const auto parts = split_fields(value, ':');
     unsigned long com = 0, netid = 1;
     if (parts.empty() || parts.size() > 2 || !parse_number(parts[0], 1, 50, com) ||
         (parts.size() == 2 && !parse_number(parts[1], 1, 247, netid)))
         return "--modbus needs COM[:NETID] with COM 1 to 50 and NETID 1 to 247: '" + value + "'";
-    if (s.setups.count(static_cast<int>(com)))
+    SlaveSetup &setup = s->setups[static_cast<int>(com)];
+    if (setup.slave)
         return "--modbus: COM" + parts[0] + " has a slave already";
-    s.setups[static_cast<int>(com)].netid = static_cast<uint8_t>(netid);
+    setup.slave = true;
+    setup.netid = static_cast<uint8_t>(netid);
+    // Made once every option is read, with the data and faults of its port.
+    plan.device(SerialPorts::com_path(static_cast<int>(com)), "a Modbus slave", "--modbus",
+                [s, com] {
+                    const SlaveSetup &setup = s->setups.at(static_cast<int>(com));
+                    auto slave = std::make_shared<ModbusSlave>(setup.netid);
+                    for (const auto &v : setup.values)
+                        slave->set(v.table, v.addr, v.value);
+                    for (const auto &f : setup.faults)
+                        slave->add_fault(f);
+                    return slave;
+                });
     return "";
 }
 
@@ -144,12 +158,7 @@ void add_modbus_options(Launcher &l) {
          "COM (1 to 50); it serves 1000 coils, inputs, holding and input registers from\n"
          "address 0, all 0 until --modbus-data fills them, and function code 70. A\n"
          "default pair with the port in it is not wired",
-         [scenario, &l](const std::string &v) {
-             const std::string error = add_slave(*scenario, v);
-             for (const auto &[com, setup] : scenario->setups)
-                 l.claimed_ports.insert(SerialPorts::com_path(com));
-             return error;
-         }});
+         [scenario, &l](const std::string &v) { return add_slave(scenario, l.ports, v); }});
     l.options.push_back({"--modbus-data", "COM,TABLE,ADDR=VALUE[,VALUE...]",
                          "fill the slave's TABLE (coil, input, holding or inreg) from ADDR on",
                          [scenario](const std::string &v) { return add_data(*scenario, v); }});
@@ -160,26 +169,11 @@ void add_modbus_options(Launcher &l) {
          "reply), slave:N (reply from address N), crc (wrong CRC), echo (the reply echoes\n"
          "an address off by one), cut:N (only N reply bytes)",
          [scenario](const std::string &v) { return add_fault(*scenario, v); }});
-    l.finishers.push_back([scenario, &l] {
-        SerialPorts &ports = l.controller.serial;
-        for (const auto &[com, setup] : scenario->setups) {
-            const std::string path = SerialPorts::com_path(com);
-            // A slave asked for gets its port, also on a bare controller,
-            // where the ports left out are made unopenable.
-            if (!ports.has_port(path)) {
-                l.controller.testbed.remove_file(path);
-                ports.add_port(path);
-            }
-            if (ports.is_used(path))
-                throw OptionConflict("--modbus: COM" + std::to_string(com) + " (" + path +
-                                         ") is wired or served already");
-            auto slave = std::make_unique<ModbusSlave>(ports.claim(path), setup.netid);
-            for (const auto &v : setup.values)
-                slave->set(v.table, v.addr, v.value);
-            for (const auto &f : setup.faults)
-                slave->add_fault(f);
-            scenario->slaves.push_back(std::move(slave));
-        }
+    l.finishers.push_back([scenario] {
+        for (const auto &[com, setup] : scenario->setups)
+            if (!setup.slave)
+                throw OptionConflict(setup.named_by + ": no slave on COM" + std::to_string(com) +
+                                     " (give --modbus " + std::to_string(com) + ")");
     });
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the motion driver model.
 #include "core/fault_list.h"
+#include "launcher/default_controller.h"
 #include "launcher/launcher.h"
 
 #include <set>
@@ -8,8 +9,6 @@
 namespace ostrum::sim {
 
 namespace {
-
-constexpr uint32_t kDefaultRange = 100000;
 
 struct MotionScenario {
     bool placed = false;
@@ -41,8 +40,8 @@ std::string place_module(MotionDriver &driver, MotionScenario &scenario, const s
         type = kModelAxonF;
     else if (!parse_number(type_text, 1, 0xFFFF, type))
         return "--motion: unknown module type '" + type_text + "' (axon, axonf or a type code)";
-    std::array<uint32_t, kMotionAxes> ranges{kDefaultRange, kDefaultRange, kDefaultRange,
-                                             kDefaultRange};
+    std::array<uint32_t, kMotionAxes> ranges{kDefaultAxisRange, kDefaultAxisRange,
+                                             kDefaultAxisRange, kDefaultAxisRange};
     if (!ranges_text.empty()) {
         const auto parts = split_fields(ranges_text, ',');
         if (parts.size() != 1 && parts.size() != kMotionAxes)
@@ -197,12 +196,8 @@ void add_motion_options(Launcher &l) {
                              return std::string();
                          }});
     l.finishers.push_back([scenario, &driver, &l] {
-        if (!scenario->placed && !l.bare) {
-            const std::array<uint32_t, kMotionAxes> ranges{kDefaultRange, kDefaultRange,
-                                                           kDefaultRange, kDefaultRange};
-            driver.place(0, kModelAxonF, ranges);
-            driver.place(1, kModelAxon, ranges);
-        }
+        if (!scenario->placed && !l.bare)
+            place_default_motion(driver);
         for (int card : scenario->axis_cards)
             if (!driver.card(card).present)
                 throw OptionConflict("--motion-signals/--motion-home: no motion module in card " +

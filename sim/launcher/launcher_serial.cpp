@@ -5,21 +5,12 @@
 #include "launcher/launcher.h"
 #include "serial/serial_rmx.h"
 
-#include <algorithm>
 #include <memory>
 #include <set>
 
 namespace ostrum::sim {
 
 namespace {
-
-// The pairs of the port test programs, wired as a null-modem cable would be.
-const std::pair<const char *, const char *> kDefaultWiring[] = {
-    {"/dev/ttyS2", "/dev/ttyS3"},
-    {"/dev/ttyS4", "/dev/ttyS5"},
-    {"/dev/ttyS6", "/dev/ttyS7"},
-    {"/dev/ttyS8", "/dev/ttyS9"},
-};
 
 struct RmxPlacement {
     std::string path;
@@ -34,22 +25,8 @@ struct RmxFaultEntry {
 };
 
 struct SerialScenario {
-    bool wiring_given = false;
-    std::vector<std::pair<std::string, std::string>> wiring;
-    std::set<std::string> missing;
-    std::vector<RmxPlacement> modules;
+    std::set<std::string> module_ports; // ports with an rmx module
     std::vector<RmxFaultEntry> faults;
-
-    // Ports that an option has already given a use.
-    bool in_use(const std::string &path) const {
-        for (const auto &[a, b] : wiring)
-            if (a == path || b == path)
-                return true;
-        for (const auto &m : modules)
-            if (m.path == path)
-                return true;
-        return missing.count(path) != 0;
-    }
 };
 
 std::string port_or_error(const std::string &name, const std::string &option, std::string &path) {
@@ -60,8 +37,8 @@ std::string port_or_error(const std::string &name, const std::string &option, st
     return "";
 }
 
-std::string add_wire(SerialScenario &s, const std::string &value) {
-    s.wiring_given = true;
+std::string add_wire(PortPlan &plan, const std::string &value) {
+    plan.replace_default_wiring();
     if (value == "none")
         return "";
     const auto ends = split_fields(value, '-');
@@ -74,33 +51,27 @@ std::string add_wire(SerialScenario &s, const std::string &value) {
         return e;
     if (a == b)
         return "--serial-wire: a port cannot be wired to itself: '" + value + "'";
-    for (const auto &p : {a, b})
-        if (s.in_use(p))
-            return "--serial-wire: " + p + " is already in use";
-    s.wiring.emplace_back(a, b);
+    plan.wire(a, b, "--serial-wire");
     return "";
 }
 
-std::string add_missing(SerialScenario &s, const std::string &value) {
+std::string add_missing(PortPlan &plan, const std::string &value) {
     std::string path;
     if (auto e = port_or_error(value, "--serial-missing", path); !e.empty())
         return e;
-    if (s.in_use(path))
-        return "--serial-missing: " + path + " is already in use";
-    s.missing.insert(path);
+    plan.missing(path, "--serial-missing");
     return "";
 }
 
 // PORT[,checksum][,address=AA][,name=TEXT]
-std::string add_module(SerialScenario &s, const std::string &value) {
+std::string add_module(const std::shared_ptr<SerialScenario> &s, PortPlan &plan,
+                       const std::string &value) {
     const auto parts = split_fields(value, ',');
     if (parts.empty())
         return "--rmx needs a port";
     RmxPlacement m;
     if (auto e = port_or_error(parts[0], "--rmx", m.path); !e.empty())
         return e;
-    if (s.in_use(m.path))
-        return "--rmx: " + m.path + " is already in use";
     for (size_t i = 1; i < parts.size(); ++i) {
         const std::string &p = parts[i];
         if (p == "checksum") {
@@ -115,7 +86,15 @@ std::string add_module(SerialScenario &s, const std::string &value) {
                    "' (checksum, address=AA with two upper-case hex digits, name=TEXT)";
         }
     }
-    s.modules.push_back(m);
+    s->module_ports.insert(m.path);
+    // Made once every option is read, with the faults of its port.
+    plan.device(m.path, "an rmx module", "--rmx", [s, m] {
+        auto module = std::make_shared<RmxModule>(m.config);
+        for (const auto &f : s->faults)
+            if (f.path.empty() || f.path == m.path)
+                module->add_fault(f.fault, f.scope, f.count);
+        return module;
+    });
     return "";
 }
 
@@ -173,22 +152,22 @@ std::string add_fault(SerialScenario &s, const std::string &value) {
 
 void add_serial_options(Launcher &l) {
     auto scenario = std::make_shared<SerialScenario>();
-    SerialPorts &ports = l.controller.serial;
+    PortPlan &plan = l.ports;
     l.options.push_back(
         {"--serial-wire", "A-B|none",
          "wire two serial ports (COMn, ttySn or /dev/ttySn) both ways, as a null-modem\n"
          "cable would; repeatable. Given once, it replaces the default wiring\n"
          "ttyS2-ttyS3, ttyS4-ttyS5, ttyS6-ttyS7, ttyS8-ttyS9; none wires nothing",
-         [scenario](const std::string &v) { return add_wire(*scenario, v); }});
+         [&plan](const std::string &v) { return add_wire(plan, v); }});
     l.options.push_back({"--serial-missing", "PORT",
                          "leave a serial port out: opening it fails (repeatable)",
-                         [scenario](const std::string &v) { return add_missing(*scenario, v); }});
+                         [&plan](const std::string &v) { return add_missing(plan, v); }});
     l.options.push_back(
         {"--rmx", "PORT[,checksum][,address=AA][,name=TEXT]",
          "an rmx I/O module on PORT (default address 01, name 4050, no checksum); it\n"
          "answers $AAM, $AAF, $AA2, $AA6 and #AA00DD. A default pair with PORT in it\n"
          "is not wired",
-         [scenario](const std::string &v) { return add_module(*scenario, v); }});
+         [scenario, &plan](const std::string &v) { return add_module(scenario, plan, v); }});
     l.options.push_back(
         {"--rmx-fault", "PORT,COMMAND,ACTION[,after=N][,times=N]",
          "script the answers of the rmx module on PORT (* for every one) to COMMAND ($M,\n"
@@ -196,51 +175,10 @@ void add_serial_options(Launcher &l) {
          "milliseconds late), badsum (a wrong checksum), cut:N (only the first N\n"
          "characters)",
          [scenario](const std::string &v) { return add_fault(*scenario, v); }});
-    l.finishers.push_back([scenario, &ports, &l] {
-        SerialScenario &s = *scenario;
-        std::set<std::string> create;
-        if (!l.bare) {
-            for (const auto &p : SerialPorts::controller_ports())
-                create.insert(p);
-        }
-        auto wiring = s.wiring;
-        if (!s.wiring_given && !l.bare) {
-            for (const auto &[a, b] : kDefaultWiring) {
-                if (!s.in_use(a) && !s.in_use(b) && !l.claimed_ports.count(a) &&
-                    !l.claimed_ports.count(b))
-                    wiring.emplace_back(a, b);
-            }
-        }
-        for (const auto &[a, b] : wiring) {
-            create.insert(a);
-            create.insert(b);
-        }
-        for (const auto &m : s.modules)
-            create.insert(m.path);
-        for (const auto &p : create)
-            if (!s.missing.count(p))
-                ports.add_port(p);
-        // Every port of the controller that is not emulated must fail to
-        // open, never reach a real device of the same name.
-        for (const auto &p : SerialPorts::controller_ports())
-            if (!create.count(p) || s.missing.count(p))
-                ports.block_port(p);
-        for (const auto &[a, b] : wiring)
-            ports.wire(a, b);
-        for (const auto &f : s.faults) {
-            const bool served =
-                std::any_of(s.modules.begin(), s.modules.end(),
-                            [&](const RmxPlacement &m) { return m.path == f.path; });
-            if (!f.path.empty() && !served)
+    l.finishers.push_back([scenario] {
+        for (const auto &f : scenario->faults)
+            if (!f.path.empty() && !scenario->module_ports.count(f.path))
                 throw OptionConflict("--rmx-fault: no rmx module on " + f.path);
-        }
-        for (const auto &m : s.modules) {
-            auto module = std::make_shared<RmxModule>(m.config);
-            for (const auto &f : s.faults)
-                if (f.path.empty() || f.path == m.path)
-                    module->add_fault(f.fault, f.scope, f.count);
-            ports.attach(m.path, module);
-        }
     });
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ostrum-sim options of the slot driver model.
 #include "core/fault_list.h"
+#include "launcher/default_controller.h"
 #include "launcher/launcher.h"
 #include "slot/controller_device.h"
 #include "slot/digital_modules.h"
@@ -225,12 +226,8 @@ void add_slot_options(Launcher &l) {
                          "for that register or address (word 6 of the request)",
                          [&driver](const std::string &v) { return add_fault(driver, v); }});
     l.finishers.push_back([scenario, &driver, &l] {
-        if (!scenario->placed && !l.bare) {
-            driver.set_module(kBoardSlot, std::make_unique<DigitalModule>(
-                                              slotid::kBoardQxi16, 0x5AA5, DigitalModule::kBoard));
-            driver.set_module(3, std::make_unique<DigitalModule>(slotid::kDi16, 0x0F0F));
-            driver.set_module(4, std::make_unique<DigitalModule>(slotid::kDo16, 0));
-        }
+        if (!scenario->placed && !l.bare)
+            place_default_slots(driver);
         driver.install();
     });
 }

@@ -2,6 +2,7 @@
 // ostrum-sim: runs a program against the emulated controller.
 //   ostrum-sim [options] -- PROGRAM [ARGS...]
 #include "core/fault_list.h"
+#include "launcher/default_controller.h"
 #include "launcher/launcher.h"
 
 #include <cerrno>
@@ -286,6 +287,7 @@ int launch(int argc, char **argv) {
         return usage_error("no program given after '--'");
     for (auto &finish : l.finishers)
         finish();
+    l.ports.install(l.controller.serial, l.bare, default_wiring());
     const int status = run(l, argv + i + 1);
     for (auto &report : l.reports)
         report();

@@ -77,8 +77,6 @@ struct MotionAxisModel {
     std::optional<uint32_t> home_distance = 50000;
     bool synch = false;         // synchronous action armed
     uint16_t synch_targets = 0; // axis bits whose prepared moves it starts
-    // The last words of each configuration request, as sent.
-    std::map<uint8_t, std::array<uint32_t, 4>> config;
 };
 
 // One segment of an interpolation, relative to where it starts: a line to the

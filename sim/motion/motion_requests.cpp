@@ -85,13 +85,8 @@ bool reset_card(MotionDriver &d, int card, DriverBlock &b) {
     return ok(b);
 }
 
-// Configuration requests the module keeps but that change nothing it models.
-bool keep_config(MotionDriver &d, int card, DriverBlock &b, uint8_t nr) {
-    MotionAxisModel *a = axis_of(d, card, b);
-    if (a)
-        a->config[nr] = {b.w(1), b.w(2), b.w(3), b.w(4)};
-    return ok(b);
-}
+// Configuration requests that change nothing the model follows: accepted.
+bool keep_config(MotionDriver &, int, DriverBlock &b, uint8_t) { return ok(b); }
 
 template <uint8_t Nr> bool config(MotionDriver &d, int card, DriverBlock &b) {
     return keep_config(d, card, b, Nr);

@@ -16,11 +16,8 @@ namespace {
 
 // A request whose length its function code does not give (function 70, or
 // one libmodbus would refuse) ends where its CRC checks; bytes that never
-// make a frame are dropped after this much silence.
-constexpr int kFrameGapMs = 20;
-// While no program holds the port open the master end reports a hang-up;
-// look again after this pause.
-constexpr int kIdleMs = 2;
+// make a frame are dropped when this much silence comes before more.
+constexpr auto kFrameGap = std::chrono::milliseconds(20);
 constexpr size_t kMaxFrame = 256;
 
 struct UserSub {
@@ -65,28 +62,24 @@ int table_size_check(uint16_t addr) {
 
 } // namespace
 
-ModbusSlave::ModbusSlave(int master_fd, uint8_t address) : master_(master_fd), address_(address) {
-    if (pipe2(wake_, O_CLOEXEC) != 0 || pipe2(capture_, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error("cannot create the Modbus slave's pipes");
-    // The device name is never opened: the socket is the pty master.
+ModbusSlave::ModbusSlave(uint8_t address) : address_(address) {
+    if (pipe2(capture_, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("cannot create the Modbus slave's pipe");
+    // The device name is never opened: the socket is the capture pipe, and
+    // the port server sends what libmodbus wrote there.
     ctx_ = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
     map_ = modbus_mapping_new(kTableSize, kTableSize, kTableSize, kTableSize);
     if (!ctx_ || !map_)
         throw std::runtime_error("cannot create the libmodbus slave");
     modbus_set_slave(ctx_, address_);
-    modbus_set_socket(ctx_, master_);
-    thread_ = std::thread([this] { serve(); });
+    modbus_set_socket(ctx_, capture_[1]);
 }
 
 ModbusSlave::~ModbusSlave() {
-    const char stop = 1;
-    (void)!write(wake_[1], &stop, 1);
-    if (thread_.joinable())
-        thread_.join();
-    // modbus_free does not close the socket, which umockdev owns.
+    // modbus_free does not close the socket.
     modbus_free(ctx_);
     modbus_mapping_free(map_);
-    for (int fd : {wake_[0], wake_[1], capture_[0], capture_[1]})
+    for (int fd : {capture_[0], capture_[1]})
         close(fd);
 }
 
@@ -156,77 +149,53 @@ bool ModbusSlave::wait_for_log(size_t n, int timeout_ms) const {
                             [&] { return log_.size() >= n; });
 }
 
-void ModbusSlave::serve() {
-    std::vector<uint8_t> buf;
-    for (;;) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const int r = poll(fds, 2, buf.empty() ? -1 : kFrameGapMs);
-        if (r < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents)
-            return;
-        if (r == 0) {
-            buf.clear(); // silence: the bytes so far never made a frame
-            continue;
-        }
-        if (fds[0].revents & POLLIN) {
-            uint8_t chunk[kMaxFrame];
-            const ssize_t n = read(master_, chunk, sizeof chunk);
-            if (n > 0) {
-                buf.insert(buf.end(), chunk, chunk + n);
-                if (complete(buf)) {
-                    handle(buf);
-                    buf.clear();
-                } else if (buf.size() > kMaxFrame) {
-                    buf.clear();
-                }
-                continue;
-            }
-        }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLIN)) {
-            // No program holds the port (reads fail with EIO): wait for one.
-            buf.clear();
-            pollfd wake = {wake_[0], POLLIN, 0};
-            if (poll(&wake, 1, kIdleMs) > 0)
-                return;
+std::vector<PortOutput> ModbusSlave::receive(const std::string &bytes) {
+    std::vector<PortOutput> out;
+    const auto now = std::chrono::steady_clock::now();
+    // Silence before these bytes: what came before never made a frame.
+    if (now - last_byte_ > kFrameGap)
+        frame_.clear();
+    last_byte_ = now;
+    for (unsigned char c : bytes) {
+        frame_.push_back(c);
+        if (complete(frame_)) {
+            std::vector<uint8_t> reply = handle(frame_);
+            frame_.clear();
+            if (!reply.empty())
+                out.push_back(
+                    {std::chrono::milliseconds(0), std::string(reply.begin(), reply.end())});
+        } else if (frame_.size() > kMaxFrame) {
+            frame_.clear();
         }
     }
+    return out;
 }
 
-void ModbusSlave::handle(const std::vector<uint8_t> &frame) {
+std::vector<uint8_t> ModbusSlave::handle(const std::vector<uint8_t> &frame) {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(frame);
     logged_.notify_all();
     // A real slave ignores frames with a wrong CRC and those for other slaves.
     if (!crc_ok(frame) || (frame[0] != address_ && frame[0] != 0))
-        return;
+        return {};
     const uint8_t fc = frame[1];
     const int addr = fc == kUserFunction ? frame[2] : (frame[2] << 8 | frame[3]);
     const ModbusFault *fault = faults_.take(address_, fc, addr);
     if (fault && fault->action == ModbusAction::NoReply)
-        return;
+        return {};
     if (frame[0] == 0) {
-        // A broadcast is carried out and never answered; libmodbus sends
-        // nothing for it.
+        // A broadcast is carried out and never answered.
         if (fc != kUserFunction)
-            modbus_reply(ctx_, frame.data(), static_cast<int>(frame.size()), map_);
-        return;
+            libmodbus_reply(frame);
+        return {};
     }
     std::vector<uint8_t> reply;
     if (fault && fault->action == ModbusAction::Exception) {
-        if (fc != kUserFunction) {
-            modbus_reply_exception(ctx_, frame.data(), fault->value);
-            return;
-        }
         reply = with_crc({frame[0], static_cast<uint8_t>(fc | 0x80), fault->value});
     } else if (fc == kUserFunction) {
         reply = user_reply(frame);
-    } else if (!fault) {
-        // The ordinary path: libmodbus answers straight onto the port.
-        modbus_reply(ctx_, frame.data(), static_cast<int>(frame.size()), map_);
-        return;
     } else {
-        reply = capture_reply(frame);
+        reply = libmodbus_reply(frame);
     }
     if (fault) {
         switch (fault->action) {
@@ -252,7 +221,7 @@ void ModbusSlave::handle(const std::vector<uint8_t> &frame) {
             break;
         }
     }
-    send(std::move(reply));
+    return reply;
 }
 
 std::vector<uint8_t> ModbusSlave::user_reply(const std::vector<uint8_t> &request) {
@@ -273,33 +242,14 @@ std::vector<uint8_t> ModbusSlave::user_reply(const std::vector<uint8_t> &request
     return with_crc(std::move(reply));
 }
 
-// libmodbus's reply, taken from the capture pipe instead of the port so that
-// a fault can change it before it goes out.
-std::vector<uint8_t> ModbusSlave::capture_reply(const std::vector<uint8_t> &request) {
-    modbus_set_socket(ctx_, capture_[1]);
+// libmodbus's reply (none for a broadcast), from the capture pipe, so that a
+// fault can change it before the port server sends it.
+std::vector<uint8_t> ModbusSlave::libmodbus_reply(const std::vector<uint8_t> &request) {
     modbus_reply(ctx_, request.data(), static_cast<int>(request.size()), map_);
-    modbus_set_socket(ctx_, master_);
     std::vector<uint8_t> reply(kMaxFrame);
     const ssize_t n = read(capture_[0], reply.data(), reply.size());
     reply.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return reply;
-}
-
-void ModbusSlave::send(std::vector<uint8_t> reply) {
-    size_t done = 0;
-    while (done < reply.size()) {
-        const ssize_t n = write(master_, reply.data() + done, reply.size() - done);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-            // The master end may be non-blocking: wait until the line takes more.
-            pollfd out = {master_, POLLOUT, 0};
-            if (poll(&out, 1, kFrameGapMs) <= 0)
-                return;
-            continue;
-        }
-        if (n <= 0)
-            return;
-        done += static_cast<size_t>(n);
-    }
 }
 
 } // namespace ostrum::sim

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: MIT
-// A Modbus RTU slave on the master end of an emulated serial port: libmodbus
+// A Modbus RTU slave on the far end of an emulated serial port: libmodbus
 // answers the public function codes from data tables that a scenario fills,
-// the emulator's own responder answers the user-defined function code 70, and
+// the emulator's own code answers the user-defined function code 70, and
 // scripted faults make the slave misbehave as a broken or foreign device would.
 #pragma once
 
 #include "core/fault_list.h"
+#include "serial/far_end_device.h"
 
 #include <modbus.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace ostrum::sim {
@@ -39,17 +40,16 @@ struct ModbusFault {
 
 enum class ModbusTable { Coils, DiscreteInputs, HoldingRegisters, InputRegisters };
 
-class ModbusSlave {
+class ModbusSlave : public FarEndDevice {
   public:
     // Each table has this many items, addresses 0 to kTableSize - 1; libmodbus
     // answers a request beyond them with exception 2.
     static constexpr int kTableSize = 1000;
     static constexpr uint8_t kUserFunction = 70;
 
-    // Serves slave `address` on the pty master master_fd (not owned) from a
-    // thread of its own until destroyed.
-    explicit ModbusSlave(int master_fd, uint8_t address = 1);
-    ~ModbusSlave();
+    // Slave `address`, served on a port with SerialPorts::attach.
+    explicit ModbusSlave(uint8_t address = 1);
+    ~ModbusSlave() override;
     ModbusSlave(const ModbusSlave &) = delete;
     ModbusSlave &operator=(const ModbusSlave &) = delete;
 
@@ -62,6 +62,8 @@ class ModbusSlave {
     // 70 with that sub-function (zeros until set; cut or padded to its length).
     void set_user_reply(uint8_t sub, std::vector<uint8_t> payload);
 
+    std::vector<PortOutput> receive(const std::string &bytes) override;
+
     void add_fault(const ModbusFault &fault);
     void clear_faults();
 
@@ -72,16 +74,15 @@ class ModbusSlave {
     bool wait_for_log(size_t n, int timeout_ms) const;
 
   private:
-    void serve();
-    void handle(const std::vector<uint8_t> &frame);
+    // The reply to a whole frame; empty when it goes unanswered.
+    std::vector<uint8_t> handle(const std::vector<uint8_t> &frame);
     std::vector<uint8_t> user_reply(const std::vector<uint8_t> &request);
-    std::vector<uint8_t> capture_reply(const std::vector<uint8_t> &request);
-    void send(std::vector<uint8_t> reply);
+    std::vector<uint8_t> libmodbus_reply(const std::vector<uint8_t> &request);
 
-    int master_;
     uint8_t address_;
-    int wake_[2] = {-1, -1};    // stops the thread
-    int capture_[2] = {-1, -1}; // libmodbus's reply when a fault alters it
+    int capture_[2] = {-1, -1};  // libmodbus writes its replies here
+    std::vector<uint8_t> frame_; // bytes of a request so far
+    std::chrono::steady_clock::time_point last_byte_{};
     modbus_t *ctx_ = nullptr;
     modbus_mapping_t *map_ = nullptr;
     mutable std::mutex mutex_;
@@ -89,7 +90,6 @@ class ModbusSlave {
     std::map<uint8_t, std::vector<uint8_t>> user_replies_;
     FaultList<ModbusFault> faults_;
     std::vector<std::vector<uint8_t>> log_;
-    std::thread thread_;
 };
 
 } // namespace ostrum::sim

@@ -99,33 +99,31 @@ bool SerialPorts::has_port(const std::string &path) const {
     return ports_.count(path) != 0;
 }
 
-bool SerialPorts::is_used(const std::string &path) const {
-    std::lock_guard lock(mutex_);
-    auto it = ports_.find(path);
-    return it != ports_.end() &&
-           (!it->second.peer.empty() || it->second.responder || it->second.claimed);
+SerialPorts::Port &SerialPorts::free_port(const std::string &path) {
+    Port &p = port(path);
+    if (p.has_role())
+        throw std::runtime_error(path + " has a role already");
+    return p;
 }
 
 void SerialPorts::wire(const std::string &a, const std::string &b) {
     std::lock_guard lock(mutex_);
-    port(a).peer = b;
-    port(b).peer = a;
+    if (a == b)
+        throw std::runtime_error(a + " cannot be wired to itself");
+    Port &pa = free_port(a);
+    Port &pb = free_port(b);
+    pa.peer = b;
+    pb.peer = a;
 }
 
-void SerialPorts::unwire(const std::string &path) {
+void SerialPorts::attach(const std::string &path, std::shared_ptr<FarEndDevice> device) {
     std::lock_guard lock(mutex_);
     Port &p = port(path);
+    // What is on the far end may change; a cable may not go.
     if (!p.peer.empty())
-        port(p.peer).peer.clear();
-    p.peer.clear();
-}
-
-void SerialPorts::attach(const std::string &path, std::shared_ptr<PortResponder> responder) {
-    std::lock_guard lock(mutex_);
-    Port &p = port(path);
-    if (!p.peer.empty())
-        throw std::runtime_error(path + " is wired to " + p.peer + ": unwire it first");
-    p.responder = std::move(responder);
+        throw std::runtime_error(path + " is wired to " + p.peer);
+    p.claimed = false;
+    p.device = std::move(device);
 }
 
 int SerialPorts::claim(const std::string &path) {
@@ -133,12 +131,11 @@ int SerialPorts::claim(const std::string &path) {
     auto it = ports_.find(path);
     if (it == ports_.end())
         return -1;
+    if (!it->second.peer.empty())
+        throw std::runtime_error(path + " is wired to " + it->second.peer);
+    it->second.device.reset();
     it->second.claimed = true;
     return it->second.master;
-}
-
-void SerialPorts::add_service(std::function<void()> start, std::function<void()> stop) {
-    services_.emplace_back(std::move(start), std::move(stop));
 }
 
 std::string SerialPorts::written(const std::string &path) const {
@@ -154,17 +151,11 @@ void SerialPorts::start() {
         throw std::runtime_error("cannot create the serving thread's pipe");
     stopping_ = false;
     thread_ = std::thread([this] { serve(); });
-    for (auto &s : services_)
-        if (s.first)
-            s.first();
 }
 
 void SerialPorts::stop() {
     if (!thread_.joinable())
         return;
-    for (auto &s : services_)
-        if (s.second)
-            s.second();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -186,9 +177,9 @@ void SerialPorts::take_input(Port &p) {
         p.written += bytes;
         if (!p.peer.empty()) {
             port(p.peer).out += bytes;
-        } else if (p.responder) {
+        } else if (p.device) {
             const auto now = Clock::now();
-            for (auto &o : p.responder->receive(bytes))
+            for (auto &o : p.device->receive(bytes))
                 pending_.push_back({now + o.delay, order_++, p.path, std::move(o.bytes)});
         }
     }
@@ -215,7 +206,7 @@ void SerialPorts::serve() {
             fds.assign(1, {wake_[0], POLLIN, 0});
             polled.assign(1, nullptr);
             for (auto &[path, p] : ports_) {
-                if (p.claimed || (p.peer.empty() && !p.responder))
+                if (p.claimed || (p.peer.empty() && !p.device))
                     continue;
                 fds.push_back(
                     {p.master, static_cast<short>(POLLIN | (p.out.empty() ? 0 : POLLOUT)), 0});

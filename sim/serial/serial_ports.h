@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Model of the controller's serial ports: one pty-backed tty node per port,
-// null-modem wiring between pairs of ports, and responders (emulated devices
-// on the far end of a line) attached to ports. A serving thread carries the
-// bytes while the program runs.
+// each port with at most one role: wired to another port as a null-modem
+// cable would be, a far-end device on its line, or served by the caller
+// (claim, for tests). One serving thread carries the bytes of every port and
+// serves every far-end device while the program runs.
 #pragma once
 
 #include "core/testbed.h"
+#include "serial/far_end_device.h"
 
 #include <chrono>
 #include <functional>
@@ -17,21 +19,6 @@
 #include <vector>
 
 namespace ostrum::sim {
-
-// Bytes a responder sends back, delay after the bytes that it answers came in.
-struct PortOutput {
-    std::chrono::milliseconds delay{0};
-    std::string bytes;
-};
-
-// An emulated device on the far end of a port's line.
-class PortResponder {
-  public:
-    virtual ~PortResponder() = default;
-    // The bytes the program wrote on the port (however the line splits them);
-    // runs on the serving thread.
-    virtual std::vector<PortOutput> receive(const std::string &bytes) = 0;
-};
 
 class SerialPorts {
   public:
@@ -57,19 +44,16 @@ class SerialPorts {
     void block_port(const std::string &path);
     bool has_port(const std::string &path) const;
 
-    // Bytes written on one port come out on the other, in both directions.
+    // The roles. Bytes written on one port come out on the other, in both
+    // directions; throws std::runtime_error for a port with a role.
     void wire(const std::string &a, const std::string &b);
-    // Takes the cable off a port (and off its peer), so it can be served.
-    void unwire(const std::string &path);
-    bool is_used(const std::string &path) const; // wired, served or claimed
-    // The responder answers what the program writes on the port; the port
-    // must not be wired.
-    void attach(const std::string &path, std::shared_ptr<PortResponder> responder);
-    // A port served by code of its own: returns the pty master end, which the
-    // serving thread then leaves alone. -1 when the port does not exist.
+    // What is on the far end of a port that no cable takes: a device that
+    // answers what the program writes, or the caller itself, which gets the
+    // pty master end (-1 when the port does not exist) and which the serving
+    // thread then leaves alone. Either takes the place of the other; both
+    // throw std::runtime_error for a wired port.
+    void attach(const std::string &path, std::shared_ptr<FarEndDevice> device);
     int claim(const std::string &path);
-    // Work of such code to start with the serving thread and stop with it.
-    void add_service(std::function<void()> start, std::function<void()> stop);
 
     // The serving thread: start before the program runs, stop after.
     void start();
@@ -84,8 +68,9 @@ class SerialPorts {
         int master = -1;
         int slave = -1; // the emulator's own hold on the line
         std::string peer;
-        std::shared_ptr<PortResponder> responder;
+        std::shared_ptr<FarEndDevice> device;
         bool claimed = false;
+        bool has_role() const { return !peer.empty() || device || claimed; }
         std::string out; // bytes on their way to the program
         std::string written;
     };
@@ -97,6 +82,7 @@ class SerialPorts {
     };
 
     Port &port(const std::string &path);
+    Port &free_port(const std::string &path); // one without a role yet
     void serve();
     void take_input(Port &p);
     void flush_output(Port &p);
@@ -106,7 +92,6 @@ class SerialPorts {
     std::map<std::string, Port> ports_;
     std::vector<Pending> pending_;
     uint64_t order_ = 0;
-    std::vector<std::pair<std::function<void()>, std::function<void()>>> services_;
     std::thread thread_;
     int wake_[2] = {-1, -1};
     bool stopping_ = false;

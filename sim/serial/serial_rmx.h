@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/fault_list.h"
-#include "serial/serial_ports.h"
+#include "serial/far_end_device.h"
 
 #include <chrono>
 #include <cstdint>
@@ -46,7 +46,7 @@ struct RmxFault {
     uint32_t value = 0;
 };
 
-class RmxModule : public PortResponder {
+class RmxModule : public FarEndDevice {
   public:
     explicit RmxModule(RmxConfig config);
     // A fault for the commands in scope (its unit is not looked at: the

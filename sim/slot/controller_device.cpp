@@ -86,7 +86,6 @@ int ControllerDevice::request(SlotDriver &driver, int slot, uint8_t nr, SlotReco
         return 0;
     case slotreq::kTimerOn:
         timer_on = true;
-        timer_value = rec.w[1];
         return 0;
     case slotreq::kTimerOff:
         timer_on = false;

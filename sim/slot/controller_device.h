@@ -28,7 +28,6 @@ class ControllerDevice : public SlotModule {
     uint32_t watchdog_refreshes = 0;
     uint32_t watchdog_event = 0;
     bool timer_on = false;
-    uint32_t timer_value = 0;
     uint32_t selected_slots = 0;
     std::map<uint32_t, uint32_t> system_registers; // written by request 36
     std::array<uint8_t, 8> serial_number{0x4F, 0x53, 0x54, 0x52, 0x00, 0x01, 0x02, 0x03};

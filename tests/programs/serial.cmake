@@ -39,9 +39,6 @@ ostrum_program_test(NAME sim.bad_option.--serial-wire_ttyS2-ttyS2 STATUS 2
 ostrum_program_test(NAME sim.bad_option.--serial-wire_ttyS2-COM51 STATUS 2
     SIM --serial-wire ttyS2-COM51 PROGRAM nowaitread
     STDERR "ostrum-sim: --serial-wire: 'COM51' is not a serial port (COM1 to COM50, ttySA2, ttyS0 to ttyS48) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--serial-wire_ttyS2-ttyS3_--serial-wire_ttyS3-ttyS4 STATUS 2
-    SIM --serial-wire ttyS2-ttyS3 --serial-wire ttyS3-ttyS4 PROGRAM nowaitread
-    STDERR "ostrum-sim: --serial-wire: /dev/ttyS3 is already in use (see ostrum-sim --help)")
 ostrum_program_test(NAME sim.bad_option.--serial-missing_ttyS49 STATUS 2
     SIM --serial-missing ttyS49 PROGRAM nowaitread
     STDERR "ostrum-sim: --serial-missing: 'ttyS49' is not a serial port (COM1 to COM50, ttySA2, ttyS0 to ttyS48) (see ostrum-sim --help)")
@@ -54,9 +51,6 @@ ostrum_program_test(NAME sim.bad_option.--rmx_COM2,parity STATUS 2
 ostrum_program_test(NAME sim.bad_option.--rmx_COM2,address=1 STATUS 2
     SIM --rmx COM2,address=1 PROGRAM nowaitread
     STDERR "ostrum-sim: --rmx: unknown setting 'address=1' (checksum, address=AA with two upper-case hex digits, name=TEXT) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--serial-missing_COM2 STATUS 2
-    SIM --rmx COM2 --serial-missing COM2 PROGRAM nowaitread
-    STDERR "ostrum-sim: --serial-missing: /dev/ttyS0 is already in use (see ostrum-sim --help)")
 ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--rmx-fault_COM2,*,explode STATUS 2
     SIM --rmx COM2 --rmx-fault COM2,*,explode PROGRAM nowaitread
     STDERR "ostrum-sim: --rmx-fault: unknown action 'explode' (silent, delay, badsum, cut) (see ostrum-sim --help)")
@@ -191,7 +185,7 @@ ostrum_program_test(NAME sim.bad_option.--modbus_2:0 STATUS 2
     STDERR "ostrum-sim: --modbus needs COM[:NETID] with COM 1 to 50 and NETID 1 to 247: '2:0' (see ostrum-sim --help)")
 ostrum_program_test(NAME sim.bad_option.--modbus-data_2,holding,1=1 STATUS 2
     SIM --modbus-data 2,holding,1=1 PROGRAM regreader
-    STDERR "ostrum-sim: --modbus-data: no slave on COM2 (give --modbus 2 first) (see ostrum-sim --help)")
+    STDERR "ostrum-sim: --modbus-data: no slave on COM2 (give --modbus 2) (see ostrum-sim --help)")
 ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus_2 STATUS 2
     SIM --modbus 2 --modbus 2 PROGRAM regreader
     STDERR "ostrum-sim: --modbus: COM2 has a slave already (see ostrum-sim --help)")
@@ -210,9 +204,6 @@ ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,3,*,cut STAT
 ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_*,3,silent STATUS 2
     SIM --modbus 2 --modbus-fault *,3,silent PROGRAM regreader
     STDERR "ostrum-sim: --modbus-fault: bad com '*' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--serial-wire_COM4-COM5_--modbus_4 STATUS 2
-    SIM --serial-wire COM4-COM5 --modbus 4 PROGRAM regreader
-    STDERR "ostrum-sim: --modbus: COM4 (/dev/ttyS2) is wired or served already (see ostrum-sim --help)")
 # A port left out: the open fails; on a bare controller the slave's port is there.
 ostrum_program_test(NAME program.regreader.port_missing
     EXPECT modbus_open_com2_failed.out STATUS 255
@@ -240,3 +231,38 @@ ostrum_program_test(NAME program.regreader.cut_short EXPECT modbus_com2_error12.
 ostrum_program_test(NAME program.regreader.com4_unwired
     EXPECT modbus_com4_exception2.out STATUS 255
     SIM --serial-wire none --modbus 4 PROGRAM regreader ARGS 4 115200 1 3 5000 1 50)
+
+# A port with two roles is one line, the same in either order of the options.
+# Each case: the two options (their words joined by commas), the port, its roles.
+foreach(case
+        "--serial-wire,ttyS2-ttyS3|--serial-wire,ttyS3-ttyS4|/dev/ttyS3|wired to /dev/ttyS2 (--serial-wire), wired to /dev/ttyS4 (--serial-wire)"
+        "--rmx,COM2|--serial-missing,COM2|/dev/ttyS0|an rmx module (--rmx), missing (--serial-missing)"
+        "--serial-wire,COM4-COM5|--modbus,4|/dev/ttyS2|a Modbus slave (--modbus), wired to /dev/ttyS3 (--serial-wire)"
+        "--serial-missing,ttyS0|--modbus,2|/dev/ttyS0|a Modbus slave (--modbus), missing (--serial-missing)"
+        "--modbus,2|--rmx,ttyS0|/dev/ttyS0|a Modbus slave (--modbus), an rmx module (--rmx)")
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 one)
+    list(GET parts 1 other)
+    list(GET parts 2 path)
+    list(GET parts 3 roles)
+    foreach(options "${one},${other}" "${other},${one}")
+        string(REPLACE "," ";" options "${options}")
+        string(REPLACE ";" "_" label "${options}")
+        ostrum_program_test(NAME sim.bad_option.${label} STATUS 2 SIM ${options} PROGRAM regreader
+            ARGS 2 115200 1 3 1 1 50
+            STDERR "ostrum-sim: serial port ${path} is given more than one role: ${roles} (see ostrum-sim --help)")
+    endforeach()
+endforeach()
+
+# Options given in any order give the same controller: the data and faults of
+# a slave or a module before the option that places it.
+ostrum_program_test(NAME program.regreader.data_before_slave EXPECT modbus_1234.out
+    SIM --modbus-data 4,holding,1=1234 --modbus 4 PROGRAM regreader ARGS 4 115200 1 3 1 1 100)
+ostrum_program_test(NAME program.regreader.silent_once_before_slave
+    EXPECT modbus_silent_once.out
+    SIM --modbus-fault 2,3,1,silent,times=1 --modbus-data 2,holding,1=1234 --modbus 2
+    RUN sh -c "${REGREADER} 2 115200 1 3 1 1 50 || ${REGREADER} 2 115200 1 3 1 1 50")
+ostrum_program_test(NAME program.regreader.com4_unwired_after EXPECT modbus_com4_exception2.out
+    STATUS 255 SIM --modbus 4 --serial-wire none PROGRAM regreader ARGS 4 115200 1 3 5000 1 50)
+ostrum_program_test(NAME sim.rmx.fault_before_module EXPECT comprobe_rmx_silent.out
+    SIM --rmx-fault COM2,*,silent --rmx COM2 PROGRAM comprobe ARGS 2 $01M 0 1)

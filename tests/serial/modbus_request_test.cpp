@@ -33,12 +33,13 @@ class ModbusPeer : public ::testing::Test {
   protected:
     sim::Testbed testbed;
     sim::SerialPorts ports{testbed};
-    std::unique_ptr<ModbusSlave> slave;
+    std::shared_ptr<ModbusSlave> slave;
 
     void SetUp() override {
         ports.add_port("/dev/ttyS0");
         ports.add_port("/dev/ttyS1");
-        slave = std::make_unique<ModbusSlave>(ports.claim("/dev/ttyS0"), 1);
+        slave = std::make_shared<ModbusSlave>(1);
+        ports.attach("/dev/ttyS0", slave);
         ports.start();
         ASSERT_EQ(Open_Com(kCom, 115200, 8, 0, 0), COM_OK);
     }

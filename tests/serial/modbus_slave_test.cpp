@@ -4,6 +4,7 @@
 #include "core/testbed.h"
 #include "serial/modbus_crc.h"
 #include "serial/modbus_slave.h"
+#include "serial/serial_ports.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,15 @@ using sim::with_crc;
 class SlaveOnPort : public ::testing::Test {
   protected:
     sim::Testbed testbed;
-    int master = testbed.add_tty("ttyS0");
-    ModbusSlave slave{master, 1};
+    sim::SerialPorts ports{testbed};
+    std::shared_ptr<ModbusSlave> device = std::make_shared<ModbusSlave>(1);
+    ModbusSlave &slave = *device;
     int port = -1;
 
     void SetUp() override {
+        ports.add_port("/dev/ttyS0");
+        ports.attach("/dev/ttyS0", device);
+        ports.start();
         port = open("/dev/ttyS0", O_RDWR | O_NOCTTY);
         ASSERT_GE(port, 0);
         termios t{};
@@ -42,6 +47,7 @@ class SlaveOnPort : public ::testing::Test {
     void TearDown() override {
         if (port >= 0)
             close(port);
+        ports.stop();
     }
 
     // Sends the frame and collects what comes back until 50 ms of silence.
@@ -185,7 +191,12 @@ TEST_F(SlaveOnPort, FaultForANumberOfRequests) {
 
 TEST(SlaveWithoutProgram, WaitsForThePortToOpen) {
     sim::Testbed testbed;
-    ModbusSlave slave(testbed.add_tty("ttyS1"), 3);
+    sim::SerialPorts ports{testbed};
+    auto device = std::make_shared<ModbusSlave>(3);
+    ModbusSlave &slave = *device;
+    ports.add_port("/dev/ttyS1");
+    ports.attach("/dev/ttyS1", device);
+    ports.start();
     // Nobody holds the port: the slave idles, then serves the first opener.
     usleep(20000);
     const int port = open("/dev/ttyS1", O_RDWR | O_NOCTTY);
@@ -199,6 +210,7 @@ TEST(SlaveWithoutProgram, WaitsForThePortToOpen) {
     ASSERT_TRUE(slave.wait_for_log(1, 1000));
     EXPECT_EQ(slave.log()[0], req);
     close(port);
+    ports.stop();
 }
 
 } // namespace

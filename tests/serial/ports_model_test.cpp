@@ -35,16 +35,21 @@ TEST_F(SerialTest, CableCarriesBytesBothWays) {
     sio_close(b);
 }
 
-TEST_F(SerialTest, WiredPortIsNotServedUntilUnwired) {
-    ports.add_port("/dev/ttyS2");
-    ports.add_port("/dev/ttyS3");
+TEST_F(SerialTest, APortHasOneRole) {
+    for (const char *p : {"/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS4", "/dev/ttyS5"})
+        ports.add_port(p);
     ports.wire("/dev/ttyS2", "/dev/ttyS3");
-    auto p = std::make_shared<ScriptedPeer>(std::vector<sim::PortOutput>{});
-    EXPECT_THROW(ports.attach("/dev/ttyS3", p), std::runtime_error);
-    ports.unwire("/dev/ttyS2");
-    EXPECT_FALSE(ports.is_used("/dev/ttyS3"));
-    ports.attach("/dev/ttyS3", p);
-    EXPECT_TRUE(ports.is_used("/dev/ttyS3"));
+    auto device = std::make_shared<ScriptedPeer>(std::vector<sim::PortOutput>{});
+    EXPECT_THROW(ports.attach("/dev/ttyS3", device), std::runtime_error);
+    EXPECT_THROW(ports.claim("/dev/ttyS2"), std::runtime_error);
+    EXPECT_THROW(ports.wire("/dev/ttyS3", "/dev/ttyS4"), std::runtime_error);
+    EXPECT_THROW(ports.wire("/dev/ttyS4", "/dev/ttyS4"), std::runtime_error);
+    ports.attach("/dev/ttyS4", device);
+    EXPECT_THROW(ports.wire("/dev/ttyS4", "/dev/ttyS5"), std::runtime_error);
+    // The far end may change: the test itself takes the line, then a device.
+    EXPECT_GE(ports.claim("/dev/ttyS4"), 0);
+    EXPECT_THROW(ports.wire("/dev/ttyS5", "/dev/ttyS4"), std::runtime_error);
+    ports.attach("/dev/ttyS4", device);
 }
 
 TEST_F(SerialTest, ComNumbersAndNames) {

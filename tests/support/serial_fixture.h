@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 // A peer that answers every chunk of input with the same scripted chunks,
 // and records what it received.
-class ScriptedPeer : public sim::PortResponder {
+class ScriptedPeer : public sim::FarEndDevice {
   public:
     explicit ScriptedPeer(std::vector<sim::PortOutput> answer) : answer_(std::move(answer)) {}
     std::vector<sim::PortOutput> receive(const std::string &bytes) override {
