@@ -21,7 +21,7 @@ extern "C" int QXI16_GetLibVersion(void) { return kLibVersion; }
 extern "C" int QXI16_Read_All_DI(void) {
     const int low = inb(kBoardSlot, kRegLowChannels) & 0xFF;
     const int high = inb(kBoardSlot, kRegHighChannels) & 0xFF;
-    // The board's registers read the inputs inverted.
+    // The inputs are the complement of what the registers read.
     return kChannelMask - (high << 8 | low);
 }
 

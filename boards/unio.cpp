@@ -27,7 +27,7 @@ extern "C" int UDIO_WriteConfig_16(int slot, unsigned short config) {
     if (!slot_in_range(slot))
         return UDIO_BAD_SLOT;
     // The outputs are set before and after the directions change, so that a
-    // channel that becomes an output starts off (input channels read 1).
+    // channel that becomes an output starts at 0; input channels get 1.
     const int idle = ~config & 0xFFFF;
     DO_16(slot, idle);
     outb(slot, kRegDirectionLow, config & 0xFF);

@@ -6,8 +6,8 @@
  * Open slot 1 with Open_Slot first; link with ostrum-qxi16 (which brings the
  * slot library).
  *
- * The board's registers read its inputs inverted: the library complements
- * them, so a 1 is an active input.
+ * The library reports the inputs as the complement of what the registers
+ * read.
  *
  * Thread safety: no state of its own; the slot library's rules apply.
  */

@@ -46,7 +46,6 @@ int main(void) {
                 printf("Out of range!\n");
                 return -1;
             }
-            /* The board reports an active input as 0. */
             if (QXI16_Read_One_DI(channel) == 1)
                 printf("Channel %d ==> OFF\r\n", channel);
             else
