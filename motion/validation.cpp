@@ -13,9 +13,11 @@ namespace {
 enum class Quantity { Speed, Acceleration, Jerk };
 
 uint8_t validate(uint8_t card, uint16_t axis, uint32_t value, uint16_t *reg, Quantity q) {
+    // Only a card of the table and a single axis bit have limits: anything
+    // else is not valid, rather than passed unvalidated.
     const int16_t index = axon_axis_index_get(axis);
-    if (card >= kCardCount || index < 0)
-        return 1;
+    if (card >= kCardCount || index < 0 || axis != (1u << index))
+        return 0;
     const AxonAxisInfo &a = AXON_INFO[card].axes[index];
     const double m = a.multiplier;
     uint32_t lo = 0, hi = 0;

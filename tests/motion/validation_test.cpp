@@ -73,13 +73,30 @@ TEST_F(Validation, ValidatorsConvertOrRefuse) {
     }
 }
 
-TEST_F(Validation, ValidatorWithNoAxisBitPassesWithoutWriting) {
+// A card outside the table or an axis that is not one axis bit has no
+// limits to validate against: not valid, register untouched.
+TEST_F(Validation, ValidatorWithoutAnAxisRecordRefuses) {
+    const struct {
+        uint8_t card;
+        uint16_t axis;
+    } cases[] = {{0, 0x0}, {0, 0x10}, {0, AXIS_UNUSED}, {0, 0x3}, {0, 0x11}, {8, AXIS_X},
+                 {255, AXIS_X}};
     for (Which w : {Speed, Acc, Jerk}) {
-        for (uint16_t axis : {0x0, 0x10, AXIS_UNUSED}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(::testing::Message() << w << " card " << int(c.card) << " axis 0x"
+                                              << std::hex << c.axis);
             uint16_t reg = 0x5555;
-            EXPECT_EQ(run(w, 0, axis, 0xFFFFFFFF, &reg), 1);
+            EXPECT_EQ(run(w, c.card, c.axis, w == Speed ? 1000 : 1000000, &reg), 0);
             EXPECT_EQ(reg, 0x5555);
         }
+    }
+    // The same profile that card 0 refuses is refused on a card past the table.
+    for (uint8_t card : {0, 8, 255}) {
+        AxonMotionParams p{PROFILE_CONSTANT, 0, 4000000, 0, 0, 0, 0};
+        EXPECT_EQ(axon_motion_parameter_check(card, AXIS_X, &p), -245) << int(card);
+        p = {PROFILE_CONSTANT, 0, 4000, 0, 0, 0, 0};
+        EXPECT_EQ(axon_motion_parameter_check(card, AXIS_X, &p), card == 0 ? 0 : -245)
+            << int(card);
     }
 }
 
