@@ -5,13 +5,13 @@
 #include <ostrum/comlink.h>
 #include <ostrum/modbus.h>
 
+#include "tool_number.h"
+
 #include <stdio.h>
-#include <stdlib.h>
 
 #define VERSION 15
 
-static void usage(void)
-{
+static void usage(void) {
     printf("KESTON nTool utility v%d\n", VERSION);
     printf("function : regwriter\n");
     printf("Send ASCII command and wait resopnse from a serial module\n");
@@ -22,8 +22,7 @@ static void usage(void)
     printf("Write 1234 with FC16 to addr 3 of netid 1 at COM1 and wait response\n");
 }
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     uint8_t data[80] = {0};
     uint16_t elapsed = 0;
 
@@ -31,14 +30,15 @@ int main(int argc, char *argv[])
         usage();
         return -1;
     }
-    int comport = atoi(argv[1]);
-    long baudrate = atol(argv[2]);
-    int netid = atoi(argv[3]);
-    int command = atoi(argv[4]);
-    int addr = atoi(argv[5]);
-    uint16_t count = (uint16_t)atoi(argv[6]);
-    uint16_t value = (uint16_t)atol(argv[7]);
-    int timeout = atoi(argv[8]);
+    long long comport, baudrate, netid, command, addr, count, value, timeout;
+    if (!tool_number(argv[1], 1, COM_PORTS, &comport) ||
+        !tool_number(argv[2], 0, 4294967295LL, &baudrate) ||
+        !tool_number(argv[3], 0, 255, &netid) || !tool_number(argv[4], 0, 255, &command) ||
+        !tool_number(argv[5], 0, 65535, &addr) || !tool_number(argv[6], 0, 65535, &count) ||
+        !tool_number(argv[7], 0, 65535, &value) || !tool_number(argv[8], 0, 65535, &timeout)) {
+        usage();
+        return -1;
+    }
 
     /* One value on the command line: up to eight coils of its low byte, or
      * one register. Larger counts would send bytes nobody gave. */
@@ -66,19 +66,18 @@ int main(int argc, char *argv[])
     }
 
     if (Open_Com((uint8_t)comport, (uint32_t)baudrate, 8, 0, 0) != COM_OK) {
-        printf("open COM%d failed!\n", comport);
+        printf("open COM%d failed!\n", (int)comport);
         return -1;
     }
-    com_status r = modbusRequest((uint8_t)comport, (uint8_t)netid, (uint8_t)command,
-                                 (uint16_t)addr, count, data, sizeof data, (uint16_t)timeout,
-                                 &elapsed);
+    com_status r = modbusRequest((uint8_t)comport, (uint8_t)netid, (uint8_t)command, (uint16_t)addr,
+                                 (uint16_t)count, data, sizeof data, (uint16_t)timeout, &elapsed);
     Close_Com((uint8_t)comport);
 
     if (r == COM_OK)
         return 0;
     if (r == COM_EXCEPTION)
-        printf("Module at COM%d return error code %d !!!\n", comport, data[0]);
+        printf("Module at COM%d return error code %d !!!\n", (int)comport, data[0]);
     else
-        printf("Module at COM%d error %d !!!\n", comport, r);
+        printf("Module at COM%d error %d !!!\n", (int)comport, r);
     return -1;
 }

@@ -125,17 +125,26 @@ ostrum_program_test(NAME program.regwriter.fc15 EXPECT modbus_value_5.out
     SIM ${SLAVE} RUN sh -c
             "${REGWRITER} 2 115200 1 15 3 3 5 100 && ${REGREADER} 2 115200 1 1 3 8 100")
 
-# Usage texts: wrong argument counts, commands outside each tool's set, and
-# regwriter's counts beyond its one value.
+# Usage texts: wrong argument counts, commands outside each tool's set,
+# regwriter's counts beyond its one value, and numbers outside what they are
+# sent as or that are not numbers (cut to their low bits, COM 258 would be
+# COM 2, a count of 65544 would pass as 8).
 foreach(args "2;115200;1;16;3;1;1234" "2;115200;1;3;3;1;1;100" "2;115200;1;1;3;1;1;100"
-             "2;115200;1;15;3;9;1;100" "2;115200;1;16;3;2;1;100")
+             "2;115200;1;15;3;9;1;100" "2;115200;1;16;3;2;1;100"
+             "258;115200;1;6;3;1;1;100" "2;115200;257;6;3;1;1;100" "2;115200;1;6;65536;1;1;100"
+             "2;115200;1;6;3;1;70000;100" "2;115200;1;15;3;65544;1;100"
+             "2;115200;1;6;3;1;-1;100" "2;115200;1;6;3;1;1;70000" "2;115200;1;6x;3;1;1;100"
+             "2;fast;1;6;3;1;1;100")
     string(REPLACE ";" "_" label "${args}")
     ostrum_program_test(NAME program.regwriter.usage_${label}
         EXPECT modbus_regwriter_usage.out STATUS 255
         SIM ${SLAVE} PROGRAM regwriter ARGS ${args})
 endforeach()
 foreach(args "2;115200;1;3;1;1" "2;115200;1;5;1;1;100" "2;115200;1;0;1;1;100"
-             "2;115200;1;3;1;1;100;9")
+             "2;115200;1;3;1;1;100;9" "258;115200;1;3;1;1;100" "0;115200;1;3;1;1;100"
+             "2;115200;256;3;1;1;100" "2;115200;1;259;1;1;100" "2;115200;1;3;65536;1;100"
+             "2;115200;1;3;1;65537;100" "2;115200;1;3;1;1;65586" "two;115200;1;3;1;1;100"
+             "2;115200;1;3;1x;1;100")
     string(REPLACE ";" "_" label "${args}")
     ostrum_program_test(NAME program.regreader.usage_${label}
         EXPECT modbus_regreader_usage.out STATUS 255
@@ -153,10 +162,6 @@ ostrum_program_test(NAME program.regreader.scripted_exception
     EXPECT modbus_com2_exception2.out STATUS 255
     SIM ${SLAVE} --modbus-fault 2,3,*,exception:2
             PROGRAM regreader ARGS 2 115200 1 3 1 1 50)
-# comport 257 reaches COM1; the message names COM257.
-ostrum_program_test(NAME program.regreader.comport_257
-    EXPECT modbus_com257_exception2.out STATUS 255
-    SIM --modbus 1 PROGRAM regreader ARGS 257 115200 1 3 5000 1 50)
 ostrum_program_test(NAME program.regreader.no_reply EXPECT modbus_com2_error15.out
     STATUS 255 SIM ${SLAVE} --modbus-fault 2,*,*,silent
             PROGRAM regreader ARGS 2 115200 1 3 1 1 50)
