@@ -140,7 +140,9 @@ extern "C" int sio_open(const char *path, speed_t speed, tcflag_t csize, int par
     tcgetattr(fd, node->attr);
 
     struct termios &t = *node->attr;
-    bool accepted = cfsetispeed(&t, speed) == 0 && cfsetospeed(&t, speed) == 0;
+    // csize must be one of CS5 to CS8: any other bit would reach other flags.
+    bool accepted = (csize & ~static_cast<tcflag_t>(CSIZE)) == 0 && cfsetispeed(&t, speed) == 0 &&
+                    cfsetospeed(&t, speed) == 0;
     if (accepted) {
         t.c_cflag = (t.c_cflag & ~CSIZE) | csize;
         accepted = apply_rule(kParity, parity, t.c_cflag) && apply_rule(kStop, stop, t.c_cflag);

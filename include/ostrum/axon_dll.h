@@ -130,7 +130,10 @@ AXON_API void axon_range_settings_calculate(uint8_t card);
 /* ---- Ranges and validation ----------------------------------------------- */
 
 /* Range 16000..8000000; recomputes the axis' multiplier and limits. With
- * AXIS_UNUSED as axis no record exists to change: -249, nothing sent. */
+ * AXIS_UNUSED as axis no record exists to change: -249, nothing sent. A
+ * request that fails with the driver's status at 0x8000 gives -105; so does
+ * one that fails with the status left at 0, which is a failure too, not a
+ * success (the record is left unchanged either way). */
 AXON_API int16_t axon_set_range(uint8_t card, uint16_t axis, uint32_t range);
 /* With AXIS_UNUSED as axis: -249, out untouched. */
 AXON_API int16_t axon_get_range_settings(uint8_t card, uint16_t axis, AxonRangeSettings *out);

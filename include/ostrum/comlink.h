@@ -60,7 +60,13 @@ uint16_t Send_Cmd(uint8_t port, const char *command, int checksum);
 com_status Receive_Cmd(uint8_t port, char *reply, uint16_t timeout, int checksum);
 /* Sends the command and reads the reply line; a final CR is removed, a
  * checksummed reply keeps its digits. elapsed: low 16 bits of the
- * microseconds the exchange took. */
+ * microseconds the exchange took.
+ * With checksum nonzero: the command holds at most 123 characters (with its
+ * CR it fills the checksummed frame's RMX_MAX_CS_COMMAND, rmx.h); a longer
+ * one is not sent and gives COM_FAILED. And the call prints
+ * "Send_Receive_Cmd_r=%d \n" with the exchange's result (-1 for a command
+ * too long) on standard output; a program that needs its standard output
+ * for itself sends with checksum 0. */
 com_status Send_Receive_Cmd(uint8_t port, const char *command, char *reply, uint16_t timeout,
                             int checksum, uint16_t *elapsed);
 /* One write: the low 16 bits of the bytes written, 65535 when it fails. */

@@ -37,7 +37,9 @@ extern "C" {
  * speed code (B9600), csize CS5 to CS8, parity 0 none, 1 odd, 2 even, stop 0
  * one stop bit, 2 two. Reads then wait for at least one byte (VMIN 1, VTIME 0).
  * Returns the descriptor, or 0 when the path cannot be opened, an argument is
- * not accepted (the settings found are put back and the port is closed), or
+ * not accepted (a csize other than CS5 to CS8, a parity or stop code other
+ * than those above, a speed the platform refuses: the settings found are put
+ * back and the port is closed), or
  * no memory is left for the port's record. The descriptor is never 0, 1 or 2,
  * even when the program's standard streams are closed (so it never reads as
  * failure), and is closed on exec.

@@ -195,15 +195,19 @@ TEST_F(PortLayer, RejectedArgumentsRestoreCloseAndForget) {
         const char *name;
         speed_t speed;
         int parity, stop;
+        tcflag_t csize = CS8;
     } cases[] = {
         {"parity 3", B9600, 3, 0},
         {"parity -1", B9600, -1, 0},
         {"stop 1", B9600, 0, 1},
         {"stop 3", B9600, 0, 3},
         {"speed not a speed code", 12345, 0, 0},
+        // Only CS5 to CS8: other bits would change other control flags.
+        {"csize with a parity bit", B9600, 0, 0, CS8 | PARENB},
+        {"csize not a size", B9600, 0, 0, 8},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(sio_open(kPort, c.speed, CS8, c.parity, c.stop), 0) << c.name;
+        EXPECT_EQ(sio_open(kPort, c.speed, c.csize, c.parity, c.stop), 0) << c.name;
         EXPECT_EQ(records(), 0u) << c.name;
         EXPECT_EQ(settings_diff(device_settings(kPort), before), "") << c.name;
         EXPECT_EQ(descriptors_on(master), 0) << c.name << ": a descriptor was left open";
