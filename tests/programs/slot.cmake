@@ -134,3 +134,35 @@ ostrum_program_test(NAME sim.stpx.stall STEP EXPECT stpxprobe_stuck.out STATUS 3
     SIM --slot 2=stpx --stpx-queue 2,56 --stpx-fault 2,16,stall,after=2 --stpx-report
     PROGRAM stpxprobe ARGS 2 40
     STDERR "ostrum-sim: STPX in slot 2: X 200 Y -100, 2 commands, 0 bad frames, 0 lost bytes")
+
+# encxdemo: the endless display, cut after its first lines (the pipe closes,
+# SIGPIPE ends it); the step clock makes the counts the same on every run.
+ostrum_program_test(NAME program.encxdemo.counters EXPECT encxdemo_counters.out
+    COMMAND sh -c "$<TARGET_FILE:ostrum-sim> --clock step --slot 1=encx --encx-rate 1,10000,-25000,3000 -- $<TARGET_FILE:encxdemo> | head -c 400")
+# The counts as signed 16-bit numbers.
+ostrum_program_test(NAME program.encxdemo.signed EXPECT encxdemo_values.out
+    COMMAND sh -c "$<TARGET_FILE:ostrum-sim> --clock step --slot 1=encx --encx-values 1,x,1,2,3 --encx-values 1,y,65535,65534 --encx-values 1,z,32768 -- $<TARGET_FILE:encxdemo> | head -c 200")
+ostrum_program_test(NAME program.encxdemo.default_board PROGRAM encxdemo EXPECT encxdemo_not_found.out)
+ostrum_program_test(NAME program.encxdemo.stpx PROGRAM encxdemo EXPECT encxdemo_not_found.out
+    SIM --slot 1=stpx)
+ostrum_program_test(NAME program.encxdemo.empty_slot PROGRAM encxdemo EXPECT encxdemo_not_found.out
+    SIM --bare)
+ostrum_program_test(NAME program.encxdemo.missing_node PROGRAM encxdemo EXPECT getdi_qx_open1.out
+    STATUS 255 SIM --slot-missing 1)
+# On the wall clock with the default rates the counters move: the 2nd and the
+# 150th line differ.
+ostrum_program_test(NAME program.encxdemo.wall_clock EXPECT two.out
+    COMMAND sh -c "$<TARGET_FILE:ostrum-sim> --slot 1=encx -- $<TARGET_FILE:encxdemo> | head -c 4000 | tr '\\r' '\\n' | sed -n -e 2p -e 150p | uniq | wc -l")
+
+# A C program that runs STPX jobs to their end: the axes stand at the end
+# point; a module that stalls keeps it waiting (no time-out in the library)
+# until the test's own time-out ends it (the whole run takes about 2 s).
+add_executable(stpxjobs stpxjobs.c)
+target_link_libraries(stpxjobs PRIVATE slot_static)
+ostrum_program_test(NAME program.stpxjobs.end_points STEP PROGRAM stpxjobs EXPECT stpxjobs_done.out
+    SIM --slot 1=stpx --stpx-report
+    STDERR_MATCH "ostrum-sim: STPX in slot 1: X 200 Y 0, [0-9]+ commands, 0 bad frames, 0 lost bytes")
+ostrum_program_test(NAME program.stpxjobs.stalled STATUS 124
+    COMMAND timeout 5 $<TARGET_FILE:ostrum-sim> --clock step --slot 1=stpx
+        --stpx-fault 1,16,stall,after=5 -- $<TARGET_FILE:stpxjobs>)
+set_tests_properties(program.stpxjobs.stalled PROPERTIES TIMEOUT 15)
