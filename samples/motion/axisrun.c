@@ -3,7 +3,7 @@
  * Moves axis X and prints its counters until the module reports the move done.
  * One source for five programs, chosen when it is compiled:
  *   axisrun          constant-speed move of 100000 pulses, card 0
- *   axisrun_dyn      the same against libaxon.so, card 1 (AXISRUN_CARD=1)
+ *   axisrun_dyn      the same against libaxon.so, card 1 (SAMPLE_CARD=1)
  *   axisrun_vel      velocity move stopped after 110000 pulses (AXISRUN_VELOCITY)
  *   axisrun_scurve   S-curve move (AXISRUN_SCURVE)
  *   axisrun_tcurve   T-curve move (AXISRUN_TCURVE)
@@ -13,11 +13,11 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#ifndef AXISRUN_CARD
-#define AXISRUN_CARD 0
+#ifndef SAMPLE_CARD
+#define SAMPLE_CARD 0
 #endif
 
-uint8_t bCardID = AXISRUN_CARD;
+uint8_t bCardID = SAMPLE_CARD;
 
 void Display_Runtime_Error(void)
 {

@@ -436,5 +436,39 @@ TEST_F(MotionModel, ContinuousPathRunsItsQueueWithoutStopping) {
     EXPECT_EQ(is_ready(), 0);
 }
 
+// The rounded rectangle of the continuous-path sample closes: four lines and
+// four quarter arcs bring X and Y back to where they started.
+TEST_F(MotionModel, ContinuousPathClosesItsRoundedRectangle) {
+    open();
+    const int32_t segments[8][4] = {
+        {45000, 0, 0, 0},           {15000, 15000, 0, 15000},  {0, 15000, 0, 0},
+        {-15000, 15000, -15000, 0}, {-45000, 0, 0, 0},         {-15000, -15000, 0, -15000},
+        {0, -15000, 0, 0},          {15000, -15000, 15000, 0},
+    };
+    ASSERT_EQ(axon_conti_interp_begin(0, AXIS_X, AXIS_Y, 0, 5000), 0);
+    ASSERT_EQ(axon_conti_line2_move(0, segments[0][0], segments[0][1], 0), 0);
+    int next = 1, passes = 0;
+    while (++passes < 5000) {
+        uint8_t ready = 0;
+        ASSERT_EQ(axon_conti_interp_next_ready(0, &ready), 0);
+        if (next < 8 && ready == 1) {
+            const int32_t *g = segments[next];
+            ASSERT_EQ(next % 2 ? axon_conti_arc2_move(0, ARC_CCW, g[2], g[3], g[0], g[1], 1)
+                               : axon_conti_line2_move(0, g[0], g[1], 1),
+                      0);
+            ++next;
+        }
+        if (done().done == 1)
+            break;
+    }
+    EXPECT_EQ(next, 8);
+    EXPECT_EQ(state(AXIS_X).command, 0);
+    EXPECT_EQ(state(AXIS_Y).command, 0);
+    EXPECT_EQ(state(AXIS_Y).done, 1);
+    // 214248 pulses at 4960 per second (the speed register's step): 43.2 s.
+    EXPECT_NEAR(passes, 2160, 50);
+    ASSERT_EQ(axon_conti_interp_end(0), 0);
+}
+
 } // namespace
 } // namespace ostrum::test

@@ -114,7 +114,8 @@ ostrum_program_test(NAME program.axisrun_tcurve.start_failed STEP PROGRAM axisru
 
 # The shared-object builds need libaxon.so from the ordinary search path and
 # carry no run path of their own.
-foreach(program axisrun_dyn axisrun_vel axisrun_scurve axisrun_tcurve)
+foreach(program axisrun_dyn axisrun_vel axisrun_scurve axisrun_tcurve
+        xyzrun_dyn xyzrun_tcurve xyzrun_scurve xyrun_dyn xyrun_tcurve xyrun_scurve)
     ostrum_program_test(NAME program.${program}.without_library STATUS 127
         STEP PROGRAM ${program})
     set_tests_properties(program.${program}.without_library PROPERTIES
@@ -167,6 +168,56 @@ ostrum_program_test(NAME program.zbusloop.without_zbus STEP PROGRAM zbusloop EXP
     SIM --motion 0=axon)
 ostrum_program_test(NAME program.zbusloop.open_failed STEP PROGRAM zbusloop EXPECT axisrun_open_failed.out
     SIM --bare)
+
+# The multi-axis samples. Their moves of 8000000 pulses and the path of about
+# 43 s take no real time on the step clock.
+set(LIB ENV ${AXON_LIBRARY_PATH})
+ostrum_program_test(NAME program.xyzrun.default STEP PROGRAM xyzrun EXPECT xyzrun_default.out)
+ostrum_program_test(NAME program.xyzrun.start_failed STEP PROGRAM xyzrun
+    EXPECT xyzrun_start_failed.out SIM --motion-fault 0,43,fail)
+ostrum_program_test(NAME program.xyzrun_dyn.default STEP PROGRAM xyzrun_dyn ${LIB}
+    EXPECT xyzrun_default.out)
+ostrum_program_test(NAME program.xyzrun_tcurve.default STEP PROGRAM xyzrun_tcurve ${LIB}
+    EXPECT xyzrun_tcurve_default.out)
+ostrum_program_test(NAME program.xyzrun_scurve.default STEP PROGRAM xyzrun_scurve ${LIB}
+    EXPECT xyzrun_scurve_default.out)
+ostrum_program_test(NAME program.xyzrun_scurve.start_failed STEP PROGRAM xyzrun_scurve ${LIB}
+    EXPECT xyzrun_scurve_start_failed.out SIM --motion-fault 1,45,status:0x8016)
+ostrum_program_test(NAME program.xyrun.default STEP PROGRAM xyrun EXPECT xyrun_default.out)
+ostrum_program_test(NAME program.xyrun.done_failed STEP PROGRAM xyrun EXPECT xyrun_done_failed.out
+    SIM --motion-fault 0,25,fail,after=3)
+ostrum_program_test(NAME program.xyrun_dyn.default STEP PROGRAM xyrun_dyn ${LIB}
+    EXPECT xyrun_default.out)
+# The plus limit of Y is active: the driver's axes check refuses the line (-302).
+ostrum_program_test(NAME program.xyrun_dyn.limit_refused STEP PROGRAM xyrun_dyn ${LIB}
+    EXPECT xyrun_limit_refused.out SIM --motion-signals 1,y,0x002)
+ostrum_program_test(NAME program.xyrun_tcurve.default STEP PROGRAM xyrun_tcurve ${LIB}
+    EXPECT xyrun_tcurve_default.out)
+ostrum_program_test(NAME program.xyrun_scurve.default STEP PROGRAM xyrun_scurve ${LIB}
+    EXPECT xyrun_scurve_default.out)
+ostrum_program_test(NAME program.xyrun_scurve.start_failed STEP PROGRAM xyrun_scurve ${LIB}
+    EXPECT xyrun_scurve_start_failed.out SIM --motion-fault 1,44,fail)
+
+ostrum_program_test(NAME program.pathchain.default STEP PROGRAM pathchain
+    EXPECT pathchain_default.out)
+ostrum_program_test(NAME program.pathchain.begin_failed STEP PROGRAM pathchain
+    EXPECT pathchain_begin_failed.out SIM --motion-fault 0,47,fail)
+ostrum_program_test(NAME program.pathchain.first_segment_failed STEP PROGRAM pathchain
+    EXPECT pathchain_first_segment_failed.out SIM --motion-fault 0,50,fail)
+ostrum_program_test(NAME program.pathchain.later_segment_failed STEP PROGRAM pathchain
+    EXPECT pathchain_later_segment_failed.out SIM --motion-fault 0,52,fail,after=1)
+ostrum_program_test(NAME program.pathchain.ready_failed STEP PROGRAM pathchain
+    EXPECT pathchain_ready_failed.out SIM --motion-fault 0,49,fail,after=2)
+# Twenty failed done queries in a row end the loop.
+ostrum_program_test(NAME program.pathchain.done_failing STEP PROGRAM pathchain
+    EXPECT pathchain_done_failing.out SIM --motion-fault 0,25,fail)
+
+ostrum_program_test(NAME program.cotrigger.default STEP PROGRAM cotrigger
+    EXPECT cotrigger_default.out)
+ostrum_program_test(NAME program.cotrigger.synch_failed STEP PROGRAM cotrigger
+    EXPECT cotrigger_synch_failed.out SIM --motion-fault 0,35,fail)
+set_tests_properties(program.xyzrun.default program.xyrun.default program.pathchain.default
+    program.cotrigger.default PROPERTIES TIMEOUT 5)
 
 # Two runs of every motion sample on the step clock print the same bytes.
 get_property(motion_samples DIRECTORY ${PROJECT_SOURCE_DIR}/samples/motion
