@@ -39,3 +39,7 @@ feed "3
 echo "==== zlink: port 1, address 17 of the zlink module in slot 2 (first 4 lines)"
 "$sim" --clock step --slot 2=zlink -- "$build/samples/slot/zlink" 2 1 17 | head -n 4
 echo
+echo "==== encxdemo: the ENCX counters of slot 1, one line rewritten in place (first updates)"
+"$sim" --clock step --slot 1=encx --encx-rate 1,10000,-25000,3000 -- \
+    "$build/samples/slot/encxdemo" | head -c 120 | tr '\r' '\n'
+echo
