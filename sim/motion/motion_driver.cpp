@@ -81,7 +81,7 @@ void MotionDriver::clear_faults() {
 
 std::vector<MotionRequestRecord> MotionDriver::log() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return log_;
+    return log_.entries();
 }
 
 void MotionDriver::clear_log() {
@@ -113,6 +113,10 @@ IoctlResult MotionDriver::handle(int card, IoctlCall &call) {
     uint8_t *data = call.data(kMotionBlockSize);
     if (!data)
         return {-1, EFAULT};
+    return serve(card, nr, data);
+}
+
+IoctlResult MotionDriver::serve(int card, uint8_t nr, uint8_t *data) {
     DriverBlock block;
     memcpy(block.bytes.data(), data, kMotionBlockSize);
 
@@ -133,7 +137,7 @@ IoctlResult MotionDriver::handle(int card, IoctlCall &call) {
     memcpy(data, block.bytes.data(), kMotionBlockSize);
     record.reply = block;
     record.result = result.result;
-    log_.push_back(record);
+    log_.push(record);
     return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/fault_list.h"
+#include "core/bounded_log.h"
 #include "core/testbed.h"
 
 #include <array>
@@ -168,6 +169,12 @@ class MotionDriver {
     void add_fault(const MotionFault &fault);
     void clear_faults();
 
+    // Request nr as the node's handler passes it on: data holds the caller's
+    // command block (kMotionBlockSize bytes), answered in place.
+    IoctlResult serve(int card, uint8_t nr, uint8_t *data);
+
+    using Log = BoundedLog<MotionRequestRecord>;
+    // The most recent requests (Log::capacity at the most), oldest first.
     std::vector<MotionRequestRecord> log() const;
     void clear_log();
 
@@ -193,7 +200,7 @@ class MotionDriver {
     Clock &clock_;
     std::array<MotionCardModel, kMotionCards> cards_{};
     mutable std::mutex mutex_;
-    std::vector<MotionRequestRecord> log_;
+    Log log_;
     FaultList<MotionFault> faults_;
 };
 

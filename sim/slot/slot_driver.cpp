@@ -92,7 +92,7 @@ void SlotDriver::clear_faults() {
 
 std::vector<SlotRequestRecord> SlotDriver::log() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return log_;
+    return log_.entries();
 }
 
 void SlotDriver::clear_log() {
@@ -114,7 +114,10 @@ IoctlResult SlotDriver::handle(int slot, IoctlCall &call) {
     uint8_t *data = call.data(len);
     if (!data)
         return {-1, EFAULT};
+    return serve(slot, nr, data);
+}
 
+IoctlResult SlotDriver::serve(int slot, uint8_t nr, uint8_t *data) {
     std::lock_guard<std::mutex> lock(mutex_);
     SlotRequestRecord record{slot, nr, {}, {}, 0};
     for (int k = 0; k < kSlotWords; ++k)
@@ -136,7 +139,7 @@ IoctlResult SlotDriver::handle(int slot, IoctlCall &call) {
     for (int k = 0; k < kSlotWords; ++k)
         record.reply.w[k] = load_le(data + 4 * k);
     record.result = result == 0 ? 0 : -1;
-    log_.push_back(record);
+    log_.push(record);
     return result == 0 ? IoctlResult{0, 0} : IoctlResult{-1, EIO};
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/fault_list.h"
+#include "core/bounded_log.h"
 #include "core/testbed.h"
 
 #include <array>
@@ -103,6 +104,13 @@ class SlotDriver {
     void add_fault(const FaultScope &scope, const FaultCount &count);
     void clear_faults();
 
+    // Request nr (0 to kSlotMaxRequest) as the node's handler passes it on:
+    // data holds the caller's record (kSlotStatusRecordSize bytes for the
+    // status request, kSlotRecordSize for the others), answered in place.
+    IoctlResult serve(int slot, uint8_t nr, uint8_t *data);
+
+    using Log = BoundedLog<SlotRequestRecord>;
+    // The most recent requests (Log::capacity at the most), oldest first.
     std::vector<SlotRequestRecord> log() const;
     void clear_log();
     Clock &clock() { return clock_; }
@@ -118,7 +126,7 @@ class SlotDriver {
     std::array<std::unique_ptr<SlotModule>, kSlotNodes> modules_{};
     std::array<bool, kSlotNodes> omitted_{};
     mutable std::mutex mutex_;
-    std::vector<SlotRequestRecord> log_;
+    Log log_;
     FaultList<Failure> faults_;
 };
 
