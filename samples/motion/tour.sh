@@ -34,3 +34,20 @@ echo
 run "zbusloop: a walking bit on Zbus output group 0, read back on input group 8" "" \
     samples/motion/zbusloop
 run "zbusloop: an axon without the Zbus port" "--motion 0=axon" samples/motion/zbusloop
+run "xyzrun: X, Y and Z along one line at constant speed, to 5000000, 8000000, 3000000" "" \
+    samples/motion/xyzrun
+run "xyzrun_dyn: the same line through libaxon.so, on card 1" "" samples/motion/xyzrun_dyn
+run "xyzrun_tcurve: the line with a T-curve (it prints the two-axis text)" "" \
+    samples/motion/xyzrun_tcurve
+run "xyzrun_scurve: the line with an S-curve" "" samples/motion/xyzrun_scurve
+run "xyrun: X and Y along one line at constant speed, to 5000000, 8000000" "" samples/motion/xyrun
+run "xyrun_dyn: the same line through libaxon.so, on card 1" "" samples/motion/xyrun_dyn
+run "xyrun_tcurve: the line with a T-curve" "" samples/motion/xyrun_tcurve
+run "xyrun_scurve: the line with an S-curve" "" samples/motion/xyrun_scurve
+run "xyrun: the plus limit of Y is active: the axes check refuses the line (-302)" \
+    "--motion-signals 0,y,0x002" samples/motion/xyrun
+run "pathchain: a continuous path of four lines and four arcs, back to the start (43 s)" "" \
+    samples/motion/pathchain
+run "pathchain: the driver refuses a later segment: the loop ends with its code" \
+    "--motion-fault 0,52,fail,after=1" samples/motion/pathchain
+run "cotrigger: the move of X starts the prepared move of Y" "" samples/motion/cotrigger
