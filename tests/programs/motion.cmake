@@ -149,9 +149,11 @@ ostrum_program_test(NAME program.signalwatch.signals STEP PROGRAM signalwatch
 
 # The step clock skips the samples' sleeps: 50 s of them in signalwatch, 25 s
 # in eventmask, 20 s in the home search that times out, each done in well
-# under 2 s of real time.
+# under 2 s of real time. What is left is the cost of their requests (1250 in
+# eventmask), so they run alone rather than share the processors with the
+# rest of the suite.
 set_tests_properties(program.signalwatch.signals program.eventmask.default
-    program.seekorigin.timeout PROPERTIES TIMEOUT 2)
+    program.seekorigin.timeout PROPERTIES TIMEOUT 2 RUN_SERIAL ON)
 
 set(ENTERS ${OSTRUM_EXPECTED_DIR}/two_enters.in)
 ostrum_program_test(NAME program.scalepick.default STEP PROGRAM scalepick EXPECT scalepick_default.out
