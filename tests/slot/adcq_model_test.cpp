@@ -208,13 +208,15 @@ TEST_F(AdcqModel, Conversions) {
         EXPECT_EQ(ADCQ_GetCurAdChannel_Hex(S), c.decoded.reading);
         EXPECT_EQ(module->conversions(), std::vector<AdcqModule::Conversion>{c.decoded});
     }
-    // Calibrated and scaled end to end: 1.25 V on gain 1 with a unit pair.
-    GainADCQH[S * 5 + 1] = 8192;
+    // Calibrated and scaled end to end: a gain of 32768 turns the 14-bit
+    // reading into the 16-bit counts that the scaling takes, so 1.25 V on
+    // gain code 1 comes back as 1.25.
+    GainADCQH[S * 5 + 1] = 32768;
     ASSERT_EQ(ADCQ_SetChannelGainMode(S, 3, 1, 0), 0);
-    EXPECT_EQ(ADCQ_GetCurAdChannel_Float_Cal(S), 0.3125f);
+    EXPECT_EQ(ADCQ_GetCurAdChannel_Float_Cal(S), 1.25f);
     int block[3] = {};
     EXPECT_EQ(ADCQ_AD_POLLING_Cal(S, 3, 1, 3, block), 0);
-    EXPECT_EQ(block[2], 2048);
+    EXPECT_EQ(block[2], 8192);
 }
 
 TEST_F(AdcqModel, ConversionTime) {
