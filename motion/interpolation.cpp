@@ -21,10 +21,11 @@ void set_byte(uint16_t axis, uint8_t value, uint8_t bytes[kAxisCount]) {
         bytes[i] = value;
 }
 
-// The axes of an interpolation, as the caller names them; axis3 is 0 for two.
+// The axes of an interpolation, as the caller names them; a3 is 0 for two.
 struct Axes {
     uint16_t a1, a2, a3;
-    bool three() const { return a3 != 0; }
+    bool has_third; // a three-axis move, whatever a3 holds
+    bool three() const { return has_third; }
     uint16_t mask() const { return static_cast<uint16_t>(a1 | a2 | a3); }
     // idx1 | idx2 << 2 (| idx3 << 4), formed in 16 bits.
     uint32_t packed() const {
@@ -299,25 +300,27 @@ extern "C" {
 AXON_API int16_t axon_t_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
                                    uint32_t V, uint32_t A, uint32_t D, int32_t p1, int32_t p2,
                                    int16_t off, uint16_t mode) {
-    return t_line(card, kReqTLine2, {axis1, axis2, 0}, SV, V, A, D, p1, p2, 0, off, mode);
+    return t_line(card, kReqTLine2, {axis1, axis2, 0, false}, SV, V, A, D, p1, p2, 0, off, mode);
 }
 
 AXON_API int16_t axon_t_line3_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint16_t axis3,
                                    uint32_t SV, uint32_t V, uint32_t A, uint32_t D, int32_t p1,
                                    int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
-    return t_line(card, kReqTLine3, {axis1, axis2, axis3}, SV, V, A, D, p1, p2, p3, off, mode);
+    return t_line(card, kReqTLine3, {axis1, axis2, axis3, true}, SV, V, A, D, p1, p2, p3, off,
+                  mode);
 }
 
 AXON_API int16_t axon_s_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
                                    uint32_t V, uint32_t K, uint32_t L, int32_t p1, int32_t p2,
                                    int16_t off, uint16_t mode) {
-    return s_line(card, kReqSLine2, {axis1, axis2, 0}, SV, V, K, L, p1, p2, 0, off, mode);
+    return s_line(card, kReqSLine2, {axis1, axis2, 0, false}, SV, V, K, L, p1, p2, 0, off, mode);
 }
 
 AXON_API int16_t axon_s_line3_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint16_t axis3,
                                    uint32_t SV, uint32_t V, uint32_t K, uint32_t L, int32_t p1,
                                    int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
-    return s_line(card, kReqSLine3, {axis1, axis2, axis3}, SV, V, K, L, p1, p2, p3, off, mode);
+    return s_line(card, kReqSLine3, {axis1, axis2, axis3, true}, SV, V, K, L, p1, p2, p3, off,
+                  mode);
 }
 
 AXON_API int16_t axon_t_arc2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
@@ -325,7 +328,7 @@ AXON_API int16_t axon_t_arc2_move(uint8_t card, uint16_t axis1, uint16_t axis2, 
                                   int32_t cy, int32_t ex, int32_t ey, int16_t off, uint16_t mode) {
     if (direction != ARC_CW && direction != ARC_CCW)
         return kErrArcDirection;
-    const Axes ax{axis1, axis2, 0};
+    const Axes ax{axis1, axis2, 0, false};
     int16_t r = check_axes(card, kReqTArc2, ax, mode);
     if (r != 0 || (r = status_check(card, kReqTArc2, ax, 0, 0, 0)) != 0)
         return r;

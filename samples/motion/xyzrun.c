@@ -32,7 +32,7 @@ static int16_t start_move(void) {
 #if defined(XYZRUN_TCURVE)
     r = axon_t_line3_move(CARD, AXIS_X, AXIS_Y, AXIS_Z, 1000, 500000, 800000, 600000, 5000000,
                           8000000, 3000000, 8, 0);
-    printf(" axon_t_line2_move returns = %d\n", r); /* the two-axis text, as it always was */
+    printf(" axon_t_line2_move returns = %d\n", r); /* this build prints the two-axis text */
 #elif defined(XYZRUN_SCURVE)
     r = axon_s_line3_move(CARD, AXIS_X, AXIS_Y, AXIS_Z, 10000, 500000, 800000, 600000, 5000000,
                           8000000, 3000000, 8, 0);

@@ -170,6 +170,11 @@ TEST_F(Interpolation, ArgumentTestsInOrderSendNothing) {
         {"third axis 0x10",
          [] { return axon_t_line3_move(0, AXIS_X, AXIS_Y, 0x10, 1, 1, 1, 1, 0, 0, 0, 0, 0); },
          -249},
+        // A third axis of 0 is no axis bit, not a two-axis line.
+        {"line3 third axis 0",
+         [] { return axon_t_line3_move(0, AXIS_X, AXIS_Y, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0); }, -249},
+        {"s-line3 third axis 0",
+         [] { return axon_s_line3_move(0, AXIS_X, AXIS_Y, 0, 1, 2, 1, 1, 0, 0, 0, 0, 0); }, -249},
         {"second = third on a closed card: card first",
          [] { return axon_t_line3_move(5, AXIS_X, AXIS_Y, AXIS_Y, 1, 1, 1, 1, 0, 0, 0, 0, 0); },
          -201},
