@@ -2,15 +2,21 @@
 # What every library and program of the kit shares in its build.
 
 # A library of the kit: its public headers (include/ostrum/), the targets'
-# include paths, installation into the OstrumKit package, and its pkg-config
-# file made from cmake/NAME.pc.in.
-#   ostrum_kit_library(TARGETS t... HEADERS h... PKGCONFIG name)
+# include paths and compile options, installation into the OstrumKit package,
+# and its pkg-config file made from cmake/NAME.pc.in. OBJECTS names object
+# libraries whose objects the targets are made of: they are compiled the same
+# way but not installed. Target names start with ostrum_, so that they cannot
+# clash with a parent project's; users name them as Ostrum::<library>.
+#   ostrum_kit_library(TARGETS t... [OBJECTS o...] HEADERS h... PKGCONFIG name)
 function(ostrum_kit_library)
-    cmake_parse_arguments(L "" "PKGCONFIG" "TARGETS;HEADERS" ${ARGN})
-    foreach(t ${L_TARGETS})
+    cmake_parse_arguments(L "" "PKGCONFIG" "TARGETS;OBJECTS;HEADERS" ${ARGN})
+    foreach(t ${L_TARGETS} ${L_OBJECTS})
         target_include_directories(${t} PUBLIC
             $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+        # Plain C++ without its runtime: C programs link the libraries with
+        # the C driver, and no exception crosses the C interface.
+        target_compile_options(${t} PRIVATE -fno-exceptions -fno-rtti)
     endforeach()
     list(TRANSFORM L_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/ostrum/)
     install(FILES ${L_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ostrum)

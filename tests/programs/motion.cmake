@@ -81,7 +81,7 @@ ostrum_program_test(NAME sim.exit_status STATUS 3
 ostrum_program_test(NAME sim.step_clock.sleep EXPECT step_clock_sleep.out
     STEP RUN sh -c "a=$(date +%s) && sleep 1000 && b=$(date +%s) && [ $((b - a)) -ge 1000 ] && [ $((b - a)) -le 1001 ] && echo slept 1000 s")
 set_tests_properties(sim.step_clock.sleep PROPERTIES TIMEOUT 2)
-set(AXON_LIBRARY_PATH "LD_LIBRARY_PATH=$<TARGET_FILE_DIR:axon_shared>")
+set(AXON_LIBRARY_PATH "LD_LIBRARY_PATH=$<TARGET_FILE_DIR:Ostrum::axon>")
 
 # The axisrun family.
 ostrum_program_test(NAME program.axisrun.default STEP PROGRAM axisrun EXPECT axisrun_default.out)

@@ -158,7 +158,7 @@ ostrum_program_test(NAME program.encxdemo.wall_clock EXPECT two.out
 # point; a module that stalls keeps it waiting (no time-out in the library)
 # until the test's own time-out ends it (the whole run takes about 2 s).
 add_executable(stpxjobs stpxjobs.c)
-target_link_libraries(stpxjobs PRIVATE slot_static)
+target_link_libraries(stpxjobs PRIVATE Ostrum::slot)
 ostrum_program_test(NAME program.stpxjobs.end_points STEP PROGRAM stpxjobs EXPECT stpxjobs_done.out
     SIM --slot 1=stpx --stpx-report
     STDERR_MATCH "ostrum-sim: STPX in slot 1: X 200 Y 0, [0-9]+ commands, 0 bad frames, 0 lost bytes")

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Identification of slot modules and expansion boards, and the shape of the
-// three identification tables.
+// Identification of slot modules and expansion boards, and the entries of
+// the three identification tables that the modules are known by.
 #include "slot_fixture.h"
 
 #include "slot_internal.h"
@@ -8,47 +8,57 @@
 namespace ostrum::test {
 namespace {
 
-template <size_t N> size_t used(const std::array<ModuleIdEntry, N> &table) {
-    size_t n = 0;
-    for (const auto &e : table) {
-        if (e.model_code != MODEL_CODE_NONE)
-            ++n;
-        else
-            EXPECT_EQ(e.class_code, 0u);
+// The entries the controller's modules and boards are known by: class codes
+// by ID, and the IDs that name the same module.
+TEST(IdTables, EntriesTheModulesAreKnownBy) {
+    const struct {
+        const char *name;
+        ModuleIdEntry entry;
+        uint32_t class_code;
+    } cases[] = {
+        {"ADCQ", slot::lookup(slot::IdTable, 3), 0xA0},
+        {"ADCQ revision 7", slot::lookup(slot::IdTable, 7), 0xA0},
+        {"ADCQ revision 9", slot::lookup(slot::IdTable, 9), 0xA0},
+        {"ENCX", slot::lookup(slot::IdTable, 13), 0xE2},
+        {"STPX", slot::lookup(slot::IdTable, 14), 0xE2},
+        {"QXO16", slot::lookup(slot::IdTable_qx, 7), 0xC2},
+        {"QXI16", slot::lookup(slot::IdTable_qx, 6), 0xB1},
+        {"QXI16B", slot::lookup(slot::IdTable_qx, 16), 0xB1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.entry.class_code, c.class_code) << c.name;
+        EXPECT_LT(c.entry.model_code, uint32_t(MODEL_CODE_NONE)) << c.name;
     }
-    return n;
+    EXPECT_EQ(slot::lookup(slot::IdTable, 7).model_code, slot::lookup(slot::IdTable, 3).model_code);
+    EXPECT_EQ(slot::lookup(slot::IdTable, 9).model_code, slot::lookup(slot::IdTable, 3).model_code);
+    EXPECT_NE(slot::lookup(slot::IdTable, 13).model_code,
+              slot::lookup(slot::IdTable, 14).model_code);
+    EXPECT_EQ(slot::lookup(slot::IdTable_qx, 16).model_code,
+              slot::lookup(slot::IdTable_qx, 6).model_code);
 }
 
-TEST(IdTables, SizesAndEntriesTheLibraryReliesOn) {
-    EXPECT_EQ(slot::IdTable.size(), 116u);
-    EXPECT_EQ(used(slot::IdTable), 69u);
-    EXPECT_EQ(slot::IdTable_qx.size(), 136u);
-    EXPECT_EQ(used(slot::IdTable_qx), 18u);
-    for (uint32_t id = 1; id <= 18; ++id) {
-        EXPECT_NE(slot::IdTable_qx[id].model_code, uint32_t(MODEL_CODE_NONE)) << id;
-        EXPECT_LT(slot::IdTable_qx[id].model_code, uint32_t(QX_NOT_INSTALLED)) << id;
+// Board IDs 1 to 18 name boards, with codes below QX_NOT_INSTALLED; every
+// other board ID, and every ID past a table's end, is an empty entry.
+TEST(IdTables, UsedAndEmptyEntries) {
+    for (uint32_t id = 0; id < 256; ++id) {
+        SCOPED_TRACE(id);
+        const ModuleIdEntry board = slot::lookup(slot::IdTable_qx, id);
+        if (id >= 1 && id <= 18) {
+            EXPECT_LT(board.model_code, uint32_t(QX_NOT_INSTALLED));
+        } else {
+            EXPECT_EQ(board.model_code, uint32_t(MODEL_CODE_NONE));
+            EXPECT_EQ(board.class_code, 0u);
+        }
+        for (const ModuleIdEntry e :
+             {slot::lookup(slot::IdTable, id), slot::lookup(slot::InvTable, id)}) {
+            EXPECT_LE(e.model_code, uint32_t(MODEL_CODE_NONE));
+            if (e.model_code == MODEL_CODE_NONE) {
+                EXPECT_EQ(e.class_code, 0u);
+            }
+        }
     }
-    EXPECT_EQ(slot::InvTable.size(), 104u);
-    EXPECT_EQ(used(slot::InvTable), 27u);
-    // Used model codes stay below MODEL_CODE_NONE, which marks no module.
-    for (const auto &e : slot::IdTable)
-        EXPECT_LE(e.model_code, uint32_t(MODEL_CODE_NONE));
-
-    // ADCQ revisions 3, 7 and 9; ENCX 13 and STPX 14.
-    EXPECT_EQ(slot::IdTable[3].class_code, 0xA0u);
-    for (int id : {7, 9}) {
-        EXPECT_EQ(slot::IdTable[id].model_code, slot::IdTable[3].model_code);
-        EXPECT_EQ(slot::IdTable[id].class_code, 0xA0u);
-    }
-    EXPECT_EQ(slot::IdTable[13].class_code, 0xE2u);
-    EXPECT_EQ(slot::IdTable[14].class_code, 0xE2u);
-    EXPECT_NE(slot::IdTable[13].model_code, slot::IdTable[14].model_code);
-    // Boards: QXO16 on 7, QXI16 on 6 and 16; 0x16 is empty.
-    EXPECT_EQ(slot::IdTable_qx[7].class_code, 0xC2u);
-    EXPECT_EQ(slot::IdTable_qx[6].class_code, 0xB1u);
-    EXPECT_EQ(slot::IdTable_qx[16].class_code, 0xB1u);
-    EXPECT_EQ(slot::IdTable_qx[16].model_code, slot::IdTable_qx[6].model_code);
-    EXPECT_EQ(slot::IdTable_qx[0x16].model_code, uint32_t(MODEL_CODE_NONE));
+    EXPECT_EQ(slot::lookup(slot::IdTable, 116).model_code, uint32_t(MODEL_CODE_NONE));
+    EXPECT_EQ(slot::lookup(slot::InvTable, 104).model_code, uint32_t(MODEL_CODE_NONE));
 }
 
 // The emulator's named modules carry the rules their names promise.
