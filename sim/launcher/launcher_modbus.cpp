@@ -119,7 +119,7 @@ const FaultGrammar kModbusFaults{
     {"fc", 0, 255},
     FaultField{"addr", 0, 0xFFFF},
     {
-        {"exception", static_cast<int>(ModbusAction::Exception), {{0, 255}}},
+        {"exception", static_cast<int>(ModbusAction::Exception), {{1, 255}}},
         {"silent", static_cast<int>(ModbusAction::NoReply), {}},
         {"slave", static_cast<int>(ModbusAction::OtherSlave), {{0, 255}}},
         {"crc", static_cast<int>(ModbusAction::BadCrc), {}},
@@ -165,7 +165,8 @@ void add_modbus_options(Launcher &l) {
     l.options.push_back(
         {"--modbus-fault", "COM,FC[,ADDR],ACTION[,after=N][,times=N]",
          "make the slave misbehave on requests with function code FC at address ADDR (* for\n"
-         "any; fc 70: ADDR is the sub-function): exception:N (exception code N), silent (no\n"
+         "any; fc 70: ADDR is the sub-function): exception:N (exception code N, 1-255), silent "
+         "(no\n"
          "reply), slave:N (reply from address N), crc (wrong CRC), echo (the reply echoes\n"
          "an address off by one), cut:N (only N reply bytes)",
          [scenario](const std::string &v) { return add_fault(*scenario, v); }});

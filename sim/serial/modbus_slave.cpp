@@ -54,6 +54,10 @@ void recompute_crc(std::vector<uint8_t> &reply) {
     reply = with_crc(std::move(reply));
 }
 
+// The function codes whose requests libmodbus's server is given: the ones the
+// slave has. Others (fc 23, say) it would read past a frame too short for them.
+bool libmodbus_serves(uint8_t fc) { return (fc >= 1 && fc <= 6) || fc == 15 || fc == 16; }
+
 int table_size_check(uint16_t addr) {
     if (addr >= ModbusSlave::kTableSize)
         throw std::out_of_range("Modbus table address beyond the slave's tables");
@@ -135,7 +139,7 @@ void ModbusSlave::clear_faults() {
 
 std::vector<std::vector<uint8_t>> ModbusSlave::log() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return log_;
+    return log_.entries();
 }
 
 void ModbusSlave::clear_log() {
@@ -173,7 +177,7 @@ std::vector<PortOutput> ModbusSlave::receive(const std::string &bytes) {
 
 std::vector<uint8_t> ModbusSlave::handle(const std::vector<uint8_t> &frame) {
     std::lock_guard<std::mutex> lock(mutex_);
-    log_.push_back(frame);
+    log_.push(frame);
     logged_.notify_all();
     // A real slave ignores frames with a wrong CRC and those for other slaves.
     if (!crc_ok(frame) || (frame[0] != address_ && frame[0] != 0))
@@ -185,7 +189,7 @@ std::vector<uint8_t> ModbusSlave::handle(const std::vector<uint8_t> &frame) {
         return {};
     if (frame[0] == 0) {
         // A broadcast is carried out and never answered.
-        if (fc != kUserFunction)
+        if (libmodbus_serves(fc))
             libmodbus_reply(frame);
         return {};
     }
@@ -194,10 +198,14 @@ std::vector<uint8_t> ModbusSlave::handle(const std::vector<uint8_t> &frame) {
         reply = with_crc({frame[0], static_cast<uint8_t>(fc | 0x80), fault->value});
     } else if (fc == kUserFunction) {
         reply = user_reply(frame);
-    } else {
+    } else if (libmodbus_serves(fc)) {
         reply = libmodbus_reply(frame);
+    } else {
+        // Exception 1, illegal function: what a slave answers for a function
+        // it does not have.
+        reply = with_crc({frame[0], static_cast<uint8_t>(fc | 0x80), 1});
     }
-    if (fault) {
+    if (fault && !reply.empty()) {
         switch (fault->action) {
         case ModbusAction::OtherSlave:
             reply[0] = fault->value;

@@ -5,6 +5,7 @@
 // scripted faults make the slave misbehave as a broken or foreign device would.
 #pragma once
 
+#include "core/bounded_log.h"
 #include "core/fault_list.h"
 #include "serial/far_end_device.h"
 
@@ -67,7 +68,8 @@ class ModbusSlave : public FarEndDevice {
     void add_fault(const ModbusFault &fault);
     void clear_faults();
 
-    // Every frame received, as received (CRC included), answered or not.
+    // The frames received (the most recent 4096), as received (CRC
+    // included), answered or not.
     std::vector<std::vector<uint8_t>> log() const;
     void clear_log();
     // Waits up to timeout_ms until the log holds n frames; false if not.
@@ -89,7 +91,7 @@ class ModbusSlave : public FarEndDevice {
     mutable std::condition_variable logged_;
     std::map<uint8_t, std::vector<uint8_t>> user_replies_;
     FaultList<ModbusFault> faults_;
-    std::vector<std::vector<uint8_t>> log_;
+    BoundedLog<std::vector<uint8_t>, 4096> log_;
 };
 
 } // namespace ostrum::sim

@@ -144,6 +144,16 @@ std::string SerialPorts::written(const std::string &path) const {
     return it == ports_.end() ? std::string() : it->second.written;
 }
 
+size_t SerialPorts::held(const std::string &path) const {
+    std::lock_guard lock(mutex_);
+    auto it = ports_.find(path);
+    return it == ports_.end() ? 0 : it->second.out.size();
+}
+
+bool SerialPorts::cable_full(const Port &p) {
+    return !p.peer.empty() && port(p.peer).out.size() >= kLineHeld;
+}
+
 void SerialPorts::start() {
     if (thread_.joinable())
         return;
@@ -169,12 +179,17 @@ void SerialPorts::stop() {
 
 void SerialPorts::take_input(Port &p) {
     char buf[4096];
-    for (;;) {
-        const ssize_t n = read(p.master, buf, sizeof buf);
+    while (!cable_full(p)) {
+        size_t room = sizeof buf;
+        if (!p.peer.empty())
+            room = std::min(room, kLineHeld - port(p.peer).out.size());
+        const ssize_t n = read(p.master, buf, room);
         if (n <= 0)
             return;
         const std::string bytes(buf, static_cast<size_t>(n));
         p.written += bytes;
+        if (p.written.size() > kWrittenKept)
+            p.written.erase(0, p.written.size() - kWrittenKept);
         if (!p.peer.empty()) {
             port(p.peer).out += bytes;
         } else if (p.device) {
@@ -208,8 +223,9 @@ void SerialPorts::serve() {
             for (auto &[path, p] : ports_) {
                 if (p.claimed || (p.peer.empty() && !p.device))
                     continue;
+                const short in = cable_full(p) ? 0 : POLLIN;
                 fds.push_back(
-                    {p.master, static_cast<short>(POLLIN | (p.out.empty() ? 0 : POLLOUT)), 0});
+                    {p.master, static_cast<short>(in | (p.out.empty() ? 0 : POLLOUT)), 0});
                 polled.push_back(&p);
             }
             if (!pending_.empty()) {

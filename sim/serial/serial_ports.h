@@ -59,8 +59,15 @@ class SerialPorts {
     void start();
     void stop();
 
-    // Everything the program wrote on a port so far.
+    // What the program wrote on a port: the most recent kWrittenKept bytes.
     std::string written(const std::string &path) const;
+    static constexpr size_t kWrittenKept = 64 * 1024;
+    // Bytes held for the program on a port, not yet in its line's buffer. A
+    // cable holds at most kLineHeld for its far port: beyond that it reads
+    // nothing more from the near one, whose writes then wait as on a real
+    // line that nobody reads.
+    size_t held(const std::string &path) const;
+    static constexpr size_t kLineHeld = 4096;
 
   private:
     struct Port {
@@ -85,6 +92,7 @@ class SerialPorts {
     Port &free_port(const std::string &path); // one without a role yet
     void serve();
     void take_input(Port &p);
+    bool cable_full(const Port &p);
     void flush_output(Port &p);
 
     Testbed &testbed_;

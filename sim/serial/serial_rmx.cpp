@@ -98,10 +98,14 @@ std::vector<PortOutput> RmxModule::receive(const std::string &bytes) {
     std::vector<PortOutput> out;
     for (char c : bytes) {
         if (c != '\r') {
+            // A module's line buffer is short: a line that never ends is
+            // dropped rather than kept without end.
+            if (line_.size() >= kLineMax)
+                line_.clear();
             line_ += c;
             continue;
         }
-        commands_.push_back(line_);
+        commands_.push(line_);
         int request = rmxcmd::kOther;
         std::string framed = answer(line_, request);
         line_.clear();
@@ -140,7 +144,7 @@ std::vector<PortOutput> RmxModule::receive(const std::string &bytes) {
 
 std::vector<std::string> RmxModule::commands() const {
     std::lock_guard lock(mutex_);
-    return commands_;
+    return commands_.entries();
 }
 
 } // namespace ostrum::sim

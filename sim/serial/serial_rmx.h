@@ -5,6 +5,7 @@
 // answer short.
 #pragma once
 
+#include "core/bounded_log.h"
 #include "core/fault_list.h"
 #include "serial/far_end_device.h"
 
@@ -59,7 +60,10 @@ class RmxModule : public FarEndDevice {
     // any fault; empty when the module does not answer it.
     std::string answer(const std::string &command);
     // The command lines received, in order.
+    // The most recent commands received (4096 at the most), oldest first.
     std::vector<std::string> commands() const;
+    // Longest line kept while its carriage return has not come.
+    static constexpr size_t kLineMax = 1024;
     // The two checksum digits of a text: its byte sum modulo 256 in hexadecimal.
     static std::string checksum_of(const std::string &text);
 
@@ -72,7 +76,7 @@ class RmxModule : public FarEndDevice {
     FaultList<RmxFault> faults_;
     mutable std::mutex mutex_;
     std::string line_;
-    std::vector<std::string> commands_;
+    BoundedLog<std::string, 4096> commands_;
     uint8_t outputs_ = 0;
 };
 

@@ -209,6 +209,12 @@ ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,3,*,cut STAT
 ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_*,3,silent STATUS 2
     SIM --modbus 2 --modbus-fault *,3,silent PROGRAM regreader
     STDERR "ostrum-sim: --modbus-fault: bad com '*' (see ostrum-sim --help)")
+# Exception 0 is no exception, and a code is one byte.
+foreach(code 0 256)
+    ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,3,*,exception:${code} STATUS 2
+        SIM --modbus 2 --modbus-fault 2,3,*,exception:${code} PROGRAM regreader
+        STDERR "ostrum-sim: --modbus-fault: bad value '${code}' in 'exception:${code}' (see ostrum-sim --help)")
+endforeach()
 # A port left out: the open fails; on a bare controller the slave's port is there.
 ostrum_program_test(NAME program.regreader.port_missing
     EXPECT modbus_open_com2_failed.out STATUS 255

@@ -89,6 +89,10 @@ TEST_F(SlaveOnPort, AnswersThePublicFunctionsFromItsTables) {
         {{1, 16, 0, 30, 0, 2, 4, 0, 1, 0, 2}, {1, 16, 0, 30, 0, 2}},
         // Beyond the tables: libmodbus's own exception 2.
         {{1, 3, 0x03, 0xE8, 0, 1}, {1, 0x83, 2}},
+        // Functions the slave does not have, in frames too short for what
+        // they would be: exception 1, and nothing read past the frame.
+        {{1, 0x17}, {1, 0x97, 1}},
+        {{1, 0x2B, 0x0E}, {1, 0xAB, 1}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.request));
