@@ -4,11 +4,12 @@
 # The default wiring: ttyS2-ttyS3, ttyS4-ttyS5, ttyS6-ttyS7, ttyS8-ttyS9.
 ostrum_program_test(NAME program.quadport.default EXPECT quadport_default.out
     PROGRAM quadport)
-# portecho prints its descriptors. The program starts with descriptors 0 to 2
-# only, and the emulator's preload takes one beside each port it opens, so
-# the ports get 3, 7, 5 and 9 on every run.
-ostrum_program_test(NAME program.portecho.default EXPECT portecho_default.out
-    PROGRAM portecho)
+# portecho prints its descriptors, whose numbers are the C library's (and
+# the emulator's preload takes descriptors of its own): the checker compares
+# the rest of the text and that the four are distinct and really opened.
+ostrum_program_test(NAME program.portecho.default
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/../support/check-portecho
+        ${OSTRUM_EXPECTED_DIR}/portecho_default.out $<TARGET_FILE:ostrum-sim> -- $<TARGET_FILE:portecho>)
 ostrum_program_test(NAME program.nowaitread.default EXPECT nowaitread_default.out
     PROGRAM nowaitread)
 # Crossed cables: each receiving port hears the other pair's sender.
