@@ -19,8 +19,7 @@
 
 uint8_t bCardID = SAMPLE_CARD;
 
-void Display_Runtime_Error(void)
-{
+void Display_Runtime_Error(void) {
     uint16_t word = 0;
     axon_get_error_status(bCardID, AXIS_X, &word);
     printf(" error status of mova_const_move() = 0x%X\n", word);
@@ -39,8 +38,7 @@ void Display_Runtime_Error(void)
     printf("\n");
 }
 
-static int16_t start_move(void)
-{
+static int16_t start_move(void) {
 #if defined(AXISRUN_VELOCITY)
     return axon_velocity_move(bCardID, AXIS_X, 5000, 40000, 200000, 1);
 #elif defined(AXISRUN_SCURVE)
@@ -52,14 +50,12 @@ static int16_t start_move(void)
 #endif
 }
 
-static void report(const char *text, int16_t r)
-{
+static void report(const char *text, int16_t r) {
     if (r != 0)
         printf(text, r);
 }
 
-int main(void)
-{
+int main(void) {
     /* Start at 0: a query that fails leaves its variable as it was. */
     int16_t nRet = 0;
     uint8_t bDone = 0;

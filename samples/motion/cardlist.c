@@ -4,8 +4,7 @@
 
 #include <stdio.h>
 
-int main(void)
-{
+int main(void) {
     uint16_t count = 0;
     uint8_t flags[8] = {0};
     int16_t r = axon_scan(&count, flags);

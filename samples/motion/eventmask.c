@@ -5,14 +5,12 @@
 #include <stdio.h>
 #include <unistd.h>
 
-static void report(const char *text, int16_t r)
-{
+static void report(const char *text, int16_t r) {
     if (r != 0)
         printf(text, r);
 }
 
-int main(void)
-{
+int main(void) {
     /* Start at 0: a query that fails leaves its variable as it was. */
     int16_t nRet = 0;
     uint8_t bDone = 0;

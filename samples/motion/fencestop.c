@@ -7,8 +7,7 @@
 
 uint8_t bCardID = 0;
 
-int main(void)
-{
+int main(void) {
     /* Start at 0: a query that fails leaves its variable as it was. */
     int16_t nRet = 0;
     uint8_t bDone = 0;

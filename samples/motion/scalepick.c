@@ -4,8 +4,7 @@
 
 #include <stdio.h>
 
-int main(void)
-{
+int main(void) {
     AxonRangeSettings settings;
     int16_t r = axon_open(0);
     if (r != 0) {
@@ -17,9 +16,10 @@ int main(void)
         printf(" axon_get_range_settings() failed, error code = %d\n", r);
         return r;
     }
-    printf(" AXIS_X: [Max. Speed = %ld]  [Min. Speed = %ld]  [Max. Acce = %ld]  [Min. Acce = %ld]\n",
-           (long)settings.max_speed, (long)settings.min_speed, (long)settings.max_acc,
-           (long)settings.min_acc);
+    printf(
+        " AXIS_X: [Max. Speed = %ld]  [Min. Speed = %ld]  [Max. Acce = %ld]  [Min. Acce = %ld]\n",
+        (long)settings.max_speed, (long)settings.min_speed, (long)settings.max_acc,
+        (long)settings.min_acc);
     printf(" Press ENTER to change the Range ");
     getchar();
 

@@ -5,8 +5,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-int main(void)
-{
+int main(void) {
     /* Start at 0: a query that fails leaves its variable as it was. */
     int16_t nRet = 0;
     uint8_t bDone = 0;

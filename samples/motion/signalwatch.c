@@ -9,8 +9,7 @@ uint8_t bCardID = 0;
 uint16_t wActiveSts;
 uint8_t bIN3Sts;
 
-void Display_Motion_DI(void)
-{
+void Display_Motion_DI(void) {
     if (wActiveSts & DI_STATUS_ACTIVE_LMTP)
         printf(" DI_STATUS_ACTIVE_LMTP");
     if (wActiveSts & DI_STATUS_ACTIVE_LMTM)
@@ -32,8 +31,7 @@ void Display_Motion_DI(void)
     printf("\n");
 }
 
-int main(void)
-{
+int main(void) {
     int16_t r = axon_open(bCardID);
     if (r != 0) {
         printf(" axon_open() return %d !\n", r);

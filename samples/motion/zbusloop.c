@@ -5,8 +5,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-int main(void)
-{
+int main(void) {
     uint16_t pattern = 0x0001;
     uint16_t input = 0; /* a failed read leaves it as it was */
 

@@ -8,8 +8,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-int main(void)
-{
+int main(void) {
     int port_m, port_s;
     int k;
 

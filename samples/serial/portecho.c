@@ -9,8 +9,7 @@
 #include <unistd.h>
 
 /* Reads one character, retrying until the read returns something. */
-static void receive_char(int fd)
-{
+static void receive_char(int fd) {
     char c = '?'; /* shown when the read fails */
     int n;
     do {
@@ -20,8 +19,7 @@ static void receive_char(int fd)
     printf("%c\n", c);
 }
 
-int main(void)
-{
+int main(void) {
     int fd[4]; /* ttyS2, ttyS3, ttyS4, ttyS5 */
     int i, k;
 

@@ -10,8 +10,7 @@
 #include <unistd.h>
 
 /* Reads one character, retrying until the read returns something. */
-static void receive_char(int fd)
-{
+static void receive_char(int fd) {
     char c = '?'; /* shown when the read fails */
     int n;
     do {
@@ -21,8 +20,7 @@ static void receive_char(int fd)
     printf("%c\n", c);
 }
 
-int main(void)
-{
+int main(void) {
     static const char *const path[8] = {"/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS4", "/dev/ttyS5",
                                         "/dev/ttyS6", "/dev/ttyS7", "/dev/ttyS8", "/dev/ttyS9"};
     static const char *const text[4] = {"send1", "send2", "send3", "send4"};

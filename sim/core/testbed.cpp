@@ -52,8 +52,7 @@ uint8_t *IoctlCall::data(size_t len) {
     if (resolved_)
         umockdev_ioctl_data_unref(resolved_);
     GError *error = nullptr;
-    resolved_ =
-        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client_), 0, len, &error);
+    resolved_ = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client_), 0, len, &error);
     if (!resolved_) {
         if (error)
             g_error_free(error);
@@ -83,8 +82,8 @@ void Testbed::add_char_device(const std::string &name, const std::string &subsys
     char desc[512];
     snprintf(desc, sizeof desc,
              "P: /devices/%s/%s\nN: %s\nE: DEVNAME=/dev/%s\nE: SUBSYSTEM=%s\nA: dev=%d:%d\n",
-             subsystem.c_str(), name.c_str(), name.c_str(), name.c_str(), subsystem.c_str(),
-             major, minor);
+             subsystem.c_str(), name.c_str(), name.c_str(), name.c_str(), subsystem.c_str(), major,
+             minor);
     GError *error = nullptr;
     if (!umockdev_testbed_add_from_string(testbed_, desc, &error))
         fail("cannot add /dev/" + name, error);

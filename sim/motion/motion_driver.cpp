@@ -65,7 +65,9 @@ void MotionDriver::install() {
     set_proc_text(proc_text_for(types));
 }
 
-void MotionDriver::set_proc_text(const std::string &text) { testbed_.write_file("/proc/axon", text); }
+void MotionDriver::set_proc_text(const std::string &text) {
+    testbed_.write_file("/proc/axon", text);
+}
 
 void MotionDriver::make_proc_unreadable() { testbed_.make_unopenable("/proc/axon"); }
 

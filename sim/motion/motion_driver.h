@@ -3,9 +3,9 @@
 // placed card, the "/proc/axon" text, a request log and scripted faults.
 #pragma once
 
+#include "core/bounded_log.h"
 #include "core/clock.h"
 #include "core/fault_list.h"
-#include "core/bounded_log.h"
 #include "core/testbed.h"
 
 #include <array>

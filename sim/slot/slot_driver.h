@@ -4,9 +4,9 @@
 // scripted failures. Module models plug in per node and answer its requests.
 #pragma once
 
+#include "core/bounded_log.h"
 #include "core/clock.h"
 #include "core/fault_list.h"
-#include "core/bounded_log.h"
 #include "core/testbed.h"
 
 #include <array>

@@ -26,6 +26,7 @@ class AxisConfig : public MotionTest {
 
 TEST_F(AxisConfig, RequestWords) {
     const uint32_t kMinus = static_cast<uint32_t>(-80000);
+    // clang-format off
     struct Case {
         const char *name;
         Call call;
@@ -80,6 +81,7 @@ TEST_F(AxisConfig, RequestWords) {
         {"no axis passes", [] { return axon_set_limit(0, AXIS_UNUSED, 0, 0); },
          sent(0, 7, {AXIS_UNUSED, 0})},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         clear_log();
@@ -89,6 +91,7 @@ TEST_F(AxisConfig, RequestWords) {
 }
 
 TEST_F(AxisConfig, ChecksInOrderSendNothing) {
+    // clang-format off
     struct Case {
         const char *name;
         Call call;
@@ -134,6 +137,7 @@ TEST_F(AxisConfig, ChecksInOrderSendNothing) {
         {"avtri mode 4", [] { return axon_t_set_avtri(0, AXIS_X, 4); }, -229},
         {"interrupt low bits", [] { return axon_set_int_factor(0, AXIS_X, 0x2001); }, -270},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.call(), c.code);

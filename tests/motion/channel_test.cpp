@@ -14,6 +14,7 @@ using axon::AxonCmdBlock;
 using axon::Outcome;
 
 TEST(FailedCallCode, ByRequestNumber) {
+    // clang-format off
     const struct {
         uint8_t nr;
         int16_t code;
@@ -21,11 +22,13 @@ TEST(FailedCallCode, ByRequestNumber) {
                  {13, -113},  {16, -116},  {18, -118},  {25, -125},  {29, -129},
                  {31, -131},  {34, -134},  {35, -136},  {40, -141},  {41, -142},
                  {55, -156},  {56, -360},  {58, -161},  {59, -160}};
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(axon::failed_call_code(c.nr), c.code) << int(c.nr);
 }
 
 TEST(StatusTranslation, WholeTable) {
+    // clang-format off
     const struct {
         uint16_t status;
         uint16_t detail;
@@ -45,6 +48,7 @@ TEST(StatusTranslation, WholeTable) {
         // The detail wraps: -300 minus 40000 kept to 16 bits.
         {0x800C, 40000, 25236},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(axon_kernel_error_transfer(c.status, c.detail), c.code)
             << std::hex << c.status << " " << c.detail;
@@ -69,6 +73,7 @@ class Channel : public MotionTest {
 
 TEST_F(Channel, Outcomes) {
     const uint16_t kPreset = STATUS_UNANSWERED;
+    // clang-format off
     struct Case {
         const char *name;
         Outcome outcome;
@@ -101,6 +106,7 @@ TEST_F(Channel, Outcomes) {
         {"homing driver error", Outcome::Homing, {.nr = 18, .status = 0x8016}, -337},
         {"homing unanswered", Outcome::Homing, {.nr = 18, .unanswered = true}, -361, kPreset},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ctl.motion.clear_faults();
@@ -108,8 +114,8 @@ TEST_F(Channel, Outcomes) {
         clear_log();
         EXPECT_EQ(exchange(c.fault.nr, c.outcome, c.preset), c.expected);
         // Exactly one request, as filled by the caller.
-        EXPECT_EQ(requests(), (std::vector<SentRequest>{sent(0, c.fault.nr, {0x12345678},
-                                                             c.preset)}));
+        EXPECT_EQ(requests(),
+                  (std::vector<SentRequest>{sent(0, c.fault.nr, {0x12345678}, c.preset)}));
     }
 }
 

@@ -8,8 +8,8 @@
 
 // Found by argument-dependent lookup: the record is a global C type.
 static std::ostream &operator<<(std::ostream &os, const AxonRangeSettings &s) {
-    return os << "{" << s.max_jerk << ", " << s.min_jerk << ", " << s.min_acc << ", "
-              << s.max_acc << ", " << s.min_speed << ", " << s.max_speed << "}";
+    return os << "{" << s.max_jerk << ", " << s.min_jerk << ", " << s.min_acc << ", " << s.max_acc
+              << ", " << s.min_speed << ", " << s.max_speed << "}";
 }
 
 namespace ostrum::test {

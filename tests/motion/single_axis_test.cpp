@@ -32,6 +32,7 @@ class SingleAxis : public MotionTest {
 };
 
 TEST_F(SingleAxis, RequestWords) {
+    // clang-format off
     struct Case {
         const char *name;
         Call call;
@@ -93,6 +94,7 @@ TEST_F(SingleAxis, RequestWords) {
         {"synch no other axes", [] { return axon_set_synch(0, AXIS_U, 1, 0, 0x20, 0, 0, 0, 0, 0); },
          {sent(0, 35, {AXIS_U, 1, 0, 0x20})}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ctl.motion.clear_faults();
@@ -105,6 +107,7 @@ TEST_F(SingleAxis, RequestWords) {
 }
 
 TEST_F(SingleAxis, ChecksInOrderSendNothing) {
+    // clang-format off
     struct Case {
         const char *name;
         Call call;
@@ -153,6 +156,7 @@ TEST_F(SingleAxis, ChecksInOrderSendNothing) {
         {"synch other above 15", [] { return axon_set_synch(0, AXIS_X, 0, 0x12, 0, 0, 0, 0, 0, 0); },
          -252},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.call(), c.code);
@@ -180,6 +184,7 @@ TEST_F(SingleAxis, NoAxisIsRefusedBeforeAnyRecordIsRead) {
 }
 
 TEST_F(SingleAxis, ExchangeResults) {
+    // clang-format off
     struct Case {
         const char *name;
         Call call;
@@ -235,6 +240,7 @@ TEST_F(SingleAxis, ExchangeResults) {
         {"synch failed", [] { return axon_set_synch(0, AXIS_X, 0, 0, 0, 0, 0, 0, 0, 0); },
          {{.nr = 35, .fail_call = true}}, -136},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ctl.motion.clear_faults();

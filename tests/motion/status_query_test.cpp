@@ -46,6 +46,7 @@ struct QueryCase {
     int64_t expected; // what the query writes from it
 };
 
+// clang-format off
 const QueryCase kQueries[] = {
     {"command counter", one<int32_t>(axon_get_cmdcounter), 22, -122,
      static_cast<uint32_t>(-80000), -80000},
@@ -66,6 +67,7 @@ const QueryCase kQueries[] = {
          return r;
      }, 25, -125, 0x201, 0x010000},
 };
+// clang-format on
 
 constexpr int64_t kMarker = 0x55;
 

@@ -41,6 +41,7 @@ uint8_t run(Which w, uint8_t card, uint16_t axis, uint32_t v, uint16_t *reg) {
 
 TEST_F(Validation, ValidatorsConvertOrRefuse) {
     constexpr int kRefused = -1;
+    // clang-format off
     struct Case {
         Which which;
         uint8_t card;
@@ -58,9 +59,10 @@ TEST_F(Validation, ValidatorsConvertOrRefuse) {
         // A jerk at min_jerk gives a quotient above 16 bits: the register saturates.
         {Jerk, 0, 953, 65535},
     };
+    // clang-format on
     for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.which << " card " << int(c.card) << " value "
-                                          << c.value);
+        SCOPED_TRACE(::testing::Message()
+                     << c.which << " card " << int(c.card) << " value " << c.value);
         uint16_t reg = 0xABCD;
         const uint8_t ok = run(c.which, c.card, AXIS_Z, c.value, &reg);
         if (c.reg == kRefused) {
@@ -76,15 +78,17 @@ TEST_F(Validation, ValidatorsConvertOrRefuse) {
 // A card outside the table or an axis that is not one axis bit has no
 // limits to validate against: not valid, register untouched.
 TEST_F(Validation, ValidatorWithoutAnAxisRecordRefuses) {
+    // clang-format off
     const struct {
         uint8_t card;
         uint16_t axis;
     } cases[] = {{0, 0x0}, {0, 0x10}, {0, AXIS_UNUSED}, {0, 0x3}, {0, 0x11}, {8, AXIS_X},
                  {255, AXIS_X}};
+    // clang-format on
     for (Which w : {Speed, Acc, Jerk}) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(::testing::Message() << w << " card " << int(c.card) << " axis 0x"
-                                              << std::hex << c.axis);
+            SCOPED_TRACE(::testing::Message()
+                         << w << " card " << int(c.card) << " axis 0x" << std::hex << c.axis);
             uint16_t reg = 0x5555;
             EXPECT_EQ(run(w, c.card, c.axis, w == Speed ? 1000 : 1000000, &reg), 0);
             EXPECT_EQ(reg, 0x5555);
@@ -95,8 +99,7 @@ TEST_F(Validation, ValidatorWithoutAnAxisRecordRefuses) {
         AxonMotionParams p{PROFILE_CONSTANT, 0, 4000000, 0, 0, 0, 0};
         EXPECT_EQ(axon_motion_parameter_check(card, AXIS_X, &p), -245) << int(card);
         p = {PROFILE_CONSTANT, 0, 4000, 0, 0, 0, 0};
-        EXPECT_EQ(axon_motion_parameter_check(card, AXIS_X, &p), card == 0 ? 0 : -245)
-            << int(card);
+        EXPECT_EQ(axon_motion_parameter_check(card, AXIS_X, &p), card == 0 ? 0 : -245) << int(card);
     }
 }
 
@@ -109,6 +112,7 @@ struct ProfileCase {
 };
 
 TEST_F(Validation, MotionParameterCheck) {
+    // clang-format off
     const ProfileCase cases[] = {
         {"velocity", 0, {PROFILE_VELOCITY, 100, 8000, 1000, 0, 0, 0}, 0, {100, 8000, 8, 0, 0, 0}},
         {"velocity SV", 0, {PROFILE_VELOCITY, 0, 8000, 1000, 0, 0, 0}, -244, {}},
@@ -142,6 +146,7 @@ TEST_F(Validation, MotionParameterCheck) {
          {100, 8000, 0, 0, 62, 1}},
         {"other kind", 0, {9, 1, 2, 3, 4, 5, 6}, 0, {0, 0, 0, 0, 0, 0}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         AxonMotionParams p = c.p;
@@ -156,6 +161,7 @@ TEST_F(Validation, MotionParameterCheck) {
 }
 
 TEST(ArgumentTable, FirstFailingTestIsReturned) {
+    // clang-format off
     struct Case {
         int32_t kind;
         uint16_t p[5];
@@ -189,11 +195,12 @@ TEST(ArgumentTable, FirstFailingTestIsReturned) {
         {3, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0},
         {-1, {0xFFFF, 0, 0, 0, 0}, 0},
     };
+    // clang-format on
     for (const auto &c : cases) {
         EXPECT_EQ(axon_api_parameter_check(c.kind, c.p[0], c.p[1], c.p[2], c.p[3], c.p[4]),
                   c.expected)
-            << "kind " << c.kind << std::hex << " p " << c.p[0] << " " << c.p[1] << " "
-            << c.p[2] << " " << c.p[3] << " " << c.p[4];
+            << "kind " << c.kind << std::hex << " p " << c.p[0] << " " << c.p[1] << " " << c.p[2]
+            << " " << c.p[3] << " " << c.p[4];
     }
 }
 

@@ -8,8 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     char reply[COM_REPLY_SIZE + 1];
     uint16_t elapsed = 0;
     uint8_t com;
