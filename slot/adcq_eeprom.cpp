@@ -68,14 +68,17 @@ int send_command(int slot, uint8_t cmd) {
 
 } // namespace
 
-uint8_t Data93C46[kSlotCount] = {kShadowStart, kShadowStart, kShadowStart,
-                                 kShadowStart, kShadowStart, kShadowStart,
-                                 kShadowStart, kShadowStart, kShadowStart};
-uint8_t _OPcode[kSlotCount];
-
 } // namespace ostrum::slot
 
 using namespace ostrum::slot;
+
+extern "C" {
+uint8_t Data93C46[ADCQ_SLOTS] = {
+    kShadowStart, kShadowStart, kShadowStart, kShadowStart, kShadowStart,
+    kShadowStart, kShadowStart, kShadowStart, kShadowStart,
+};
+uint8_t _OPcode[ADCQ_SLOTS];
+}
 
 extern "C" int ClrCS(int slot, int reg) { return write_line(slot, reg, kCs, false); }
 extern "C" int SetCS(int slot, int reg) { return write_line(slot, reg, kCs, true); }

@@ -18,9 +18,4 @@ int adcq_write(int slot, int reg, uint32_t value);
 // Word 1 of request 2 on the slot (checked by the caller); 0 when it fails.
 uint32_t adcq_read(int slot, int reg);
 
-// Per slot: the shadow of the EEPROM lines in register 0, and the command
-// byte that the slot's next command sequence shifts out.
-extern uint8_t Data93C46[kSlotCount];
-extern uint8_t _OPcode[kSlotCount];
-
 } // namespace ostrum::slot

@@ -175,6 +175,13 @@ int SetSK(int slot, int reg);
 int ClrDI(int slot, int reg);
 int SetDI(int slot, int reg);
 int GetDO(int slot, int reg);
+/* Per slot: the shadow of the EEPROM lines of register 0 (0x12 at program
+ * start), which every line operation changes and writes whole, and the
+ * command byte that ADCQ_OPcode and ADCQ_WrData8 shift out. The EEPROM
+ * operations set the command byte themselves; a caller of ADCQ_OPcode or
+ * ADCQ_WrData8 sets it first. */
+extern uint8_t Data93C46[ADCQ_SLOTS];
+extern uint8_t _OPcode[ADCQ_SLOTS];
 /* One clock pulse: SetSK, then ClrSK. */
 void SetClock(int slot, int reg);
 /* Shifts out the slot's command byte, bit 0 first, one clock per bit. */

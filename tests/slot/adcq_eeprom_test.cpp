@@ -130,6 +130,28 @@ TEST_F(AdcqEeprom, FirstLineOperationsChangeTheInitialShadow) {
     EXPECT_EQ(requests(), Log{wr(S, 0, 0x1C)});
 }
 
+// The shadow and the command byte are the caller's to read and to set: the
+// bare command start and byte shift send what the caller put there.
+TEST_F(AdcqEeprom, ShadowAndCommandByte) {
+    EXPECT_EQ(Data93C46[8], 0x12);
+    SetSK(8, 0);
+    EXPECT_EQ(Data93C46[8], 0x16);
+    _OPcode[S] = 0x0C;
+    clear_log();
+    ADCQ_OPcode(S);
+    EXPECT_EQ(lines().clocked, bits("01 00110000"));
+    EXPECT_EQ(Data93C46[S], last_write());
+    _OPcode[S] = 0x03;
+    clear_log();
+    ADCQ_WrData8(S);
+    EXPECT_EQ(lines().clocked, bits("11000000"));
+    // An operation leaves its own command byte behind.
+    module->after = true;
+    ADCQ_EE_Erease(S, 0, 5);
+    EXPECT_EQ(_OPcode[S], 0x17);
+    EXPECT_EQ(Data93C46[S], last_write());
+}
+
 TEST_F(AdcqEeprom, GetDO) {
     module->script = {true, false};
     clear_log();
