@@ -280,10 +280,14 @@ int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
 
 // Fills the direction bytes (index 0..3 for X..U) of the axes that the
 // request nr (42..47) names from their finish points d1..d3, or DIR_BOTH for
-// the arc and the continuous path; the other axes get DIR_NO_MOTION.
+// the arc and the continuous path; the other bytes are left as they are
+// (any other nr writes nothing).
 void axon_interpolation_axes_direction(int nr, uint16_t axis1, uint16_t axis2, uint16_t axis3,
                                        int32_t d1, int32_t d2, int32_t d3,
                                        uint8_t bytes[kAxisCount]);
+// Sets all four direction bytes to DIR_NO_MOTION, the value the axes outside
+// a move carry in the axes status check.
+void no_motion(uint8_t bytes[kAxisCount]);
 // Request 56: has the driver check the axes of mask for the directions given.
 int16_t axon_axes_status_check(uint8_t card, uint16_t mask, const uint8_t bytes[kAxisCount]);
 // The largest of |a|, |b|, |c| (|-2^31| = 2^31).

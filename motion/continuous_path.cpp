@@ -48,15 +48,17 @@ AXON_API int16_t axon_conti_interp_begin(uint8_t card, uint16_t ax1, uint16_t ax
     int16_t r = axon_foundation_check(card, ax1, ax2, three ? ax3 : AXIS_UNUSED);
     if (r != 0)
         return r;
-    // AXIS_UNUSED passes the foundation check, but a path needs an index for
-    // every axis it names (packing, direction bytes, widening).
-    if (ax1 == AXIS_UNUSED || ax2 == AXIS_UNUSED || ax3 == AXIS_UNUSED)
-        return kErrNoAxis;
     if (ax2 == ax3)
         return kErrInterpSame;
     if ((ax1 & (ax2 | ax3)) == ax1)
         return kErrInterpFirst;
+    // AXIS_UNUSED passes the foundation check, but a path needs an index for
+    // every axis it names (packing, direction bytes, widening): refused
+    // before anything is sent.
+    if (ax1 == AXIS_UNUSED || ax2 == AXIS_UNUSED || ax3 == AXIS_UNUSED)
+        return kErrNoAxis;
     uint8_t bytes[kAxisCount];
+    no_motion(bytes);
     axon_interpolation_axes_direction(kReqContiBegin, ax1, ax2, ax3, 0, 0, 0, bytes);
     if ((r = axon_axes_status_check(card, static_cast<uint16_t>(ax1 | ax2 | ax3), bytes)) != 0)
         return r;

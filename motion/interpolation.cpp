@@ -47,18 +47,20 @@ int16_t check_axes(uint8_t card, uint8_t nr, const Axes &ax, uint16_t mode) {
     r = axon_foundation_check(card, ax.a1, ax.a2, ax.three() ? ax.a3 : AXIS_UNUSED);
     if (r != 0)
         return r;
-    // AXIS_UNUSED passes the foundation check but has no axis index to pack
-    // or to give a direction byte: refused like a missing axis bit.
-    if (ax.a1 == AXIS_UNUSED || ax.a2 == AXIS_UNUSED || (ax.three() && ax.a3 == AXIS_UNUSED))
-        return kErrNoAxis;
     if (ax.three() && ax.a2 == ax.a3)
         return kErrInterpSame;
+    // AXIS_UNUSED passes the foundation check but has no axis index to pack
+    // or to give a direction byte: refused like a missing axis bit, before
+    // anything is sent.
+    if (ax.a1 == AXIS_UNUSED || ax.a2 == AXIS_UNUSED || (ax.three() && ax.a3 == AXIS_UNUSED))
+        return kErrNoAxis;
     return 0;
 }
 
 // Step 6: the direction bytes and the axes status check (request 56).
 int16_t status_check(uint8_t card, uint8_t nr, const Axes &ax, int32_t d1, int32_t d2, int32_t d3) {
     uint8_t bytes[kAxisCount];
+    no_motion(bytes);
     axon_interpolation_axes_direction(nr, ax.a1, ax.a2, ax.a3, d1, d2, d3, bytes);
     return axon_axes_status_check(card, ax.mask(), bytes);
 }
@@ -182,13 +184,17 @@ int64_t partial(int oct, const Vec &v, int64_t q, bool start, bool ccw) {
 
 } // namespace
 
-void axon_interpolation_axes_direction(int nr, uint16_t axis1, uint16_t axis2, uint16_t axis3,
-                                       int32_t d1, int32_t d2, int32_t d3,
-                                       uint8_t bytes[kAxisCount]) {
+void no_motion(uint8_t bytes[kAxisCount]) {
     // The axes outside the move say they do not move; the mask in w0 of the
     // status check names the axes that take part.
     for (int i = 0; i < kAxisCount; ++i)
         bytes[i] = DIR_NO_MOTION;
+}
+
+void axon_interpolation_axes_direction(int nr, uint16_t axis1, uint16_t axis2, uint16_t axis3,
+                                       int32_t d1, int32_t d2, int32_t d3,
+                                       uint8_t bytes[kAxisCount]) {
+    // Only the bytes of the named axes are written; the caller sets the rest.
     switch (nr) {
     case kReqTLine3:
     case kReqSLine3:

@@ -223,8 +223,8 @@ AXON_API uint16_t axon_sync_otheraxes_get(int32_t index, uint16_t other);
  *
  * Order of the checks: (arc: direction 0x32 or 0x33, else -253); first axis 0
  * or repeated as a later axis: -250; mode: -228; card and axes: -201, -248,
- * -249; AXIS_UNUSED in any axis place: -249 (it names no axis to move);
- * second = third axis: -251. Nothing is sent when one fails. Then the driver
+ * -249; second = third axis: -251; AXIS_UNUSED in any axis place: -249 (it
+ * names no axis to move). Nothing is sent when one fails. Then the driver
  * checks the axes (one request; a failed call gives -360, an unanswered one
  * -361, a refusal its translated status) before the profile is validated, and
  * the move itself is sent only when that check and the profile pass: a later
@@ -275,8 +275,8 @@ AXON_API int16_t axon_t_arc2_move(uint8_t card, uint16_t axis1, uint16_t axis2, 
  * stopping. The driver keeps the path; the library keeps no state.
  *
  * axon_conti_interp_begin names the axes: ax3 0 or 0xFF for a path in two
- * axes. Checks: card and axes (-201, -248, -249); AXIS_UNUSED in any place:
- * -249, nothing sent; ax2 = ax3: -251; ax1 among ax2, ax3: -250; the axes
+ * axes. Checks: card and axes (-201, -248, -249); ax2 = ax3: -251; ax1 among
+ * ax2, ax3: -250; AXIS_UNUSED in any place: -249, nothing sent; the axes
  * check of the driver; V: -245. Once the driver has taken the path, the
  * ranges of ax2 and ax3 are widened to 1.414213 and 1.73205 times the range
  * of ax1 (limits follow, so single-axis operations on them see the widened

@@ -72,6 +72,11 @@ TEST_F(ContinuousPath, ChecksInOrderSendNothing) {
          [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_UNUSED, 0, 1); }, -249},
         {"begin no third axis",
          [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_Y, AXIS_UNUSED, 1); }, -249},
+        // ... after the axes are compared with each other.
+        {"begin no second and third axis",
+         [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_UNUSED, AXIS_UNUSED, 1); }, -251},
+        {"begin no first and second axis",
+         [] { return axon_conti_interp_begin(0, AXIS_UNUSED, AXIS_UNUSED, AXIS_Y, 1); }, -250},
         {"line2 flag before card", [] { return axon_conti_line2_move(5, 1, 1, 2); }, -254},
         {"line3 flag before card", [] { return axon_conti_line3_move(9, 1, 1, 1, 0x100); }, -254},
         {"arc flag before card", [] { return axon_conti_arc2_move(5, 0x31, 0, 0, 0, 0, 2); }, -254},

@@ -195,6 +195,13 @@ TEST_F(Interpolation, ArgumentTestsInOrderSendNothing) {
              return axon_s_line3_move(0, AXIS_X, AXIS_Y, AXIS_UNUSED, 1, 2, 1, 1, 0, 0, 0, 0, 0);
          },
          -249},
+        // ... and is refused only after the second and third axes are compared.
+        {"no second and third axis",
+         [] {
+             return axon_t_line3_move(0, AXIS_X, AXIS_UNUSED, AXIS_UNUSED, 1, 1, 1, 1, 0, 0, 0, 0,
+                                      0);
+         },
+         -251},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,23 +335,26 @@ TEST_F(Interpolation, ExchangeResults) {
 }
 
 TEST(DirectionFill, BytesOfTheNamedAxes) {
+    // The fill writes only the bytes of the axes it names.
+    constexpr uint8_t kUntouched = 0xA5;
     const struct {
         int nr;
         uint16_t a1, a2, a3;
         int32_t d1, d2, d3;
         std::array<uint8_t, 4> bytes;
     } cases[] = {
-        {42, AXIS_X, AXIS_Y, 0, 1, -1, 0, {1, 0, 0xFF, 0xFF}},
-        {44, AXIS_U, AXIS_X, 0, 0, INT32_MIN, 0, {0, 0xFF, 0xFF, 0xFF}},
-        {43, AXIS_Z, AXIS_X, AXIS_U, -5, 0, 7, {0xFF, 0xFF, 0, 1}},
-        {45, AXIS_X, AXIS_Y, AXIS_Z, 2, 3, -4, {1, 1, 0, 0xFF}},
-        {46, AXIS_Y, AXIS_U, 0, 0, 0, 0, {0xFF, 0xFE, 0xFF, 0xFE}},
-        {47, AXIS_Y, AXIS_Z, AXIS_U, 0, 0, 0, {0xFF, 0xFE, 0xFE, 0xFE}},
-        {47, AXIS_X, AXIS_Y, 0, 0, 0, 0, {0xFE, 0xFE, 0xFF, 0xFF}},
-        {41, AXIS_X, AXIS_Y, AXIS_Z, 1, 1, 1, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {42, AXIS_X, AXIS_Y, 0, 1, -1, 0, {1, 0, kUntouched, kUntouched}},
+        {44, AXIS_U, AXIS_X, 0, 0, INT32_MIN, 0, {0, kUntouched, kUntouched, 0xFF}},
+        {43, AXIS_Z, AXIS_X, AXIS_U, -5, 0, 7, {0xFF, kUntouched, 0, 1}},
+        {45, AXIS_X, AXIS_Y, AXIS_Z, 2, 3, -4, {1, 1, 0, kUntouched}},
+        {46, AXIS_Y, AXIS_U, 0, 0, 0, 0, {kUntouched, 0xFE, kUntouched, 0xFE}},
+        {47, AXIS_Y, AXIS_Z, AXIS_U, 0, 0, 0, {kUntouched, 0xFE, 0xFE, 0xFE}},
+        {47, AXIS_X, AXIS_Y, 0, 0, 0, 0, {0xFE, 0xFE, kUntouched, kUntouched}},
+        {41, AXIS_X, AXIS_Y, AXIS_Z, 1, 1, 1, {kUntouched, kUntouched, kUntouched, kUntouched}},
     };
     for (const auto &c : cases) {
-        std::array<uint8_t, 4> bytes{};
+        std::array<uint8_t, 4> bytes;
+        bytes.fill(kUntouched);
         axon::axon_interpolation_axes_direction(c.nr, c.a1, c.a2, c.a3, c.d1, c.d2, c.d3,
                                                 bytes.data());
         EXPECT_EQ(bytes, c.bytes) << c.nr << " " << c.a1 << " " << c.a2 << " " << c.a3;
