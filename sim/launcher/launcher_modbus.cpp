@@ -165,10 +165,9 @@ void add_modbus_options(Launcher &l) {
     l.options.push_back(
         {"--modbus-fault", "COM,FC[,ADDR],ACTION[,after=N][,times=N]",
          "make the slave misbehave on requests with function code FC at address ADDR (* for\n"
-         "any; fc 70: ADDR is the sub-function): exception:N (exception code N, 1-255), silent "
-         "(no\n"
-         "reply), slave:N (reply from address N), crc (wrong CRC), echo (the reply echoes\n"
-         "an address off by one), cut:N (only N reply bytes)",
+         "any; fc 70: ADDR is the sub-function): exception:N (exception code N, 1-255),\n"
+         "silent (no reply), slave:N (reply from address N), crc (wrong CRC), echo (the\n"
+         "reply echoes an address off by one), cut:N (only N reply bytes)",
          [scenario](const std::string &v) { return add_fault(*scenario, v); }});
     l.finishers.push_back([scenario] {
         for (const auto &[com, setup] : scenario->setups)

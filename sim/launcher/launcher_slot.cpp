@@ -199,11 +199,10 @@ void add_slot_options(Launcher &l) {
          "(lowest register lowest byte). Without --slot or --board: a qxi16 board on\n"
          "slot 1 reading 0x5AA5, di16 reading 0x0F0F in slot 3, do16 in slot 4.\n"
          "MODULE encx is the ENCX encoder counter, stpx the STPX pulse module, adcq the\n"
-         "ADCQ analog input module (their options below). MODULE unio is a UNIO module (direction "
-         "registers 5 and 6):\n"
-         "LEVELS 0-0xFFFF is what its input channels read, its output channels read\n"
-         "back what was written; zlink is a zlink module whose Zbus outputs are wired\n"
-         "to its inputs",
+         "ADCQ analog input module (their options below). MODULE unio is a UNIO module\n"
+         "(direction registers 5 and 6): LEVELS 0-0xFFFF is what its input channels\n"
+         "read, its output channels read back what was written; zlink is a zlink module\n"
+         "whose Zbus outputs are wired to its inputs",
          [scenario, &driver, &l](const std::string &v) {
              return place_module(l, driver, *scenario, v);
          }});
