@@ -29,10 +29,8 @@ extern "C" int QXO16_Init(void) {
 
 extern "C" int QXO16_GetLibVersion(void) { return kLibVersion; }
 
-extern "C" int QXO16_Write_All_DO(int value) {
-    iMem_DO = value & kChannelMask;
-    return DO_16(kBoardSlot, value);
-}
+// The shadow stays as it was: it follows one-channel writes and read-backs only.
+extern "C" int QXO16_Write_All_DO(int value) { return DO_16(kBoardSlot, value); }
 
 extern "C" int QXO16_Write_One_DO(int channel, int on) {
     if (!channel_in_range(channel))

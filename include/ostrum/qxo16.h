@@ -31,9 +31,10 @@ extern "C" {
 int QXO16_Init(void);
 /* 256 (0x100). */
 int QXO16_GetLibVersion(void);
-/* Writes all 16 outputs (the value's low 16 bits) and makes them the shadow,
- * so that QXO16_Read_All_DO and the next one-channel write start from what
- * the outputs were last set to. */
+/* Writes all 16 outputs (the value's low 16 bits) and leaves the shadow as it
+ * was: QXO16_Read_All_DO and the next one-channel write start from the shadow
+ * of the last one-channel write or read-back (QXO16_Read_One_DO brings the
+ * shadow up to the outputs). */
 int QXO16_Write_All_DO(int value);
 /* Switches output channel 0 to 15 on (on nonzero) or off in the shadow,
  * prints the trace lines "iChannelTemp %d \n" (the mask as used: the

@@ -61,7 +61,9 @@ TEST_F(Qxo16, OneChannelWritesKeepTheShadow) {
 }
 
 TEST_F(Qxo16, ChannelOutsideTheBoardIsRefused) {
-    QXO16_Write_All_DO(0x00F0);
+    CaptureStdout();
+    QXO16_Write_One_DO(4, 1);
+    GetCapturedStdout();
     for (int channel : {16, 31, 32, -1, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(channel);
         clear_log();
@@ -69,29 +71,33 @@ TEST_F(Qxo16, ChannelOutsideTheBoardIsRefused) {
         EXPECT_EQ(QXO16_Write_One_DO(channel, 1), -1);
         EXPECT_EQ(GetCapturedStdout(), "");
         EXPECT_EQ(requests(), Log{});
-        EXPECT_EQ(QXO16_Read_All_DO(), 0x00F0);
+        EXPECT_EQ(QXO16_Read_All_DO(), 0x0010);
     }
 }
 
-TEST_F(Qxo16, WriteAllBecomesTheShadow) {
+TEST_F(Qxo16, WriteAllLeavesTheShadow) {
+    CaptureStdout();
+    EXPECT_EQ(QXO16_Write_One_DO(3, 1), 0);
+    GetCapturedStdout();
     clear_log();
     EXPECT_EQ(QXO16_Write_All_DO(0xFFFF), 0);
     EXPECT_EQ(requests(), (Log{wr(1, 0, 0xFF), wr(1, 1, 0xFF)}));
-    EXPECT_EQ(QXO16_Read_All_DO(), 0xFFFF);
-    // The next one-channel write starts from what was written.
+    EXPECT_EQ(QXO16_Read_All_DO(), 0x0008);
+    // The next one-channel write starts from the shadow, not from what was written.
     CaptureStdout();
-    EXPECT_EQ(QXO16_Write_One_DO(0, 0), 0);
-    EXPECT_EQ(GetCapturedStdout(), "iChannelTemp -2 \nWrite_one_DO iMem_DO after 65534 \n");
-    EXPECT_EQ(board->outputs, 0xFFFEu);
-    // Bits above the 16 outputs are neither written nor kept.
+    EXPECT_EQ(QXO16_Write_One_DO(0, 1), 0);
+    EXPECT_EQ(GetCapturedStdout(), "iChannelTemp 1 \nWrite_one_DO iMem_DO after 9 \n");
+    EXPECT_EQ(board->outputs, 0x0009u);
+    // Bits above the 16 outputs are not written.
     clear_log();
     EXPECT_EQ(QXO16_Write_All_DO(0x12345), 0);
     EXPECT_EQ(requests(), (Log{wr(1, 0, 0x45), wr(1, 1, 0x23)}));
-    EXPECT_EQ(QXO16_Read_All_DO(), 0x2345);
+    EXPECT_EQ(QXO16_Read_All_DO(), 0x0009);
 }
 
 TEST_F(Qxo16, InitWritesTheShadowLowByte) {
-    QXO16_Write_All_DO(0x1281);
+    board->outputs = 0x1281;
+    QXO16_Read_One_DO(0); // the read-back becomes the shadow
     clear_log();
     EXPECT_EQ(QXO16_Init(), 0);
     EXPECT_EQ(requests(), (Log{rd(1, 0x81), wr(1, 0, 0x81)}));
