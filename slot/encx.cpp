@@ -5,10 +5,11 @@
 
 #include <ostrum/encx.h>
 
+extern "C" {
+SlotCardRecord card[SLOT_CARD_COUNT];
+}
+
 namespace ostrum::slot {
-
-SlotCardRecord card[kCardCount];
-
 namespace {
 
 constexpr int kIdReg = 0;

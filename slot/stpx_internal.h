@@ -56,10 +56,9 @@ enum StpxCommand : uint8_t {
     kCmdStopAll = 0x32,
 };
 
-// Sequence number of the last frame (1..80; 0 before the first).
-extern uint8_t workno;
-// Set once a room poll of the frame being written found the queue full.
-extern uint8_t fifo_full;
+// The queue counters and the job are the public C globals of <ostrum/stpx.h>.
+using ::fifo_full;
+using ::workno;
 
 // The next sequence number, as every frame takes it.
 uint8_t next_workno();
@@ -75,27 +74,15 @@ enum JobKind : uint8_t { kJobNone = 0, kJobLine = 2, kJobCircle = 3, kJobArc = 4
 enum JobState : uint8_t { kStateSetUp = 1, kStateRunning = 2 };
 enum ProfileState : uint8_t { kProfileLast = 1, kProfileMore = 2 };
 
-struct StpxJob {
-    uint8_t kind;
-    uint8_t slot;
-    int32_t x; // line, arc: end point; circle: centre
-    int32_t y;
-    int32_t r; // arc: signed radius
-    uint8_t dir;
-    uint32_t speed;
-    uint8_t mode; // 0 trapezoid, else constant speed
-};
-
-extern StpxJob sys;
-extern uint8_t state;
-extern uint8_t WorkFlag;
-extern uint32_t High_Speed;
-
-extern uint32_t total_pulse;
-extern uint32_t rem_pulse;
-extern uint32_t d_length;
-extern uint8_t Dec_Flag;
-extern uint8_t profile_state;
+using ::d_length;
+using ::Dec_Flag;
+using ::High_Speed;
+using ::profile_state;
+using ::rem_pulse;
+using ::state;
+using ::sys;
+using ::total_pulse;
+using ::WorkFlag;
 
 // Ends the job at its next step: what every command but the segment one does.
 inline void end_job() { sys.kind = kJobNone; }

@@ -6,25 +6,8 @@
 
 #include <math.h>
 
-namespace ostrum::slot {
-
-StpxJob sys;
-
-namespace {
-
-// The constants as the job has always used them, ten significant digits:
-// not the exact 2 pi, pi and pi/2.
-constexpr double kTwoPi = 6.283185308;
-constexpr double kPi = 3.141592654;
-constexpr double kHalfPi = 1.570796327;
-
-constexpr uint32_t kTopSpeed = 2040;                  // keeps every segment within 2047
-constexpr uint32_t kMaxSegment = 2047;                // largest segment the module takes
-constexpr uint32_t kMaxLineAxis = STPX_LINE_MAX_AXIS; // distribution within 32 bits
-constexpr double kLengthLimit = 4294967296.0;         // 2^32
-
-// The kind whose set-up the running state belongs to.
-uint8_t set_up_kind;
+extern "C" {
+StpxJobRecord sys;
 
 // Line.
 int8_t x_dir = 1, y_dir = 1;
@@ -38,6 +21,25 @@ double xc, yc;       // arc centre
 double xx1, yy1;     // arc end point
 double Xn, Yn;       // circle: sent so far
 double x_old, y_old; // arc: sent so far
+}
+
+namespace ostrum::slot {
+namespace {
+
+// The constants as the job has always used them, ten significant digits:
+// not the exact 2 pi, pi and pi/2.
+constexpr double kTwoPi = 6.283185308;
+constexpr double kPi = 3.141592654;
+constexpr double kHalfPi = 1.570796327;
+
+constexpr uint32_t kTopSpeed = 2040;                  // keeps every segment within 2047
+constexpr uint32_t kMaxSegment = 2047;                // largest segment the module takes
+constexpr uint32_t kMaxLineAxis = STPX_LINE_MAX_AXIS; // distribution within 32 bits
+constexpr double kLengthLimit = 4294967296.0;         // 2^32
+
+// The kind and slot whose set-up the running state belongs to.
+uint8_t set_up_kind;
+uint8_t set_up_slot;
 
 uint32_t magnitude(int32_t v) {
     return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
@@ -92,13 +94,15 @@ int generate(uint8_t kind, uint8_t slot, uint32_t speed, uint8_t mode, SetUp set
         profile_state = kProfileMore;
         state = kStateRunning;
         set_up_kind = kind;
+        set_up_slot = slot;
         return 1;
     }
     if (state != kStateRunning)
         return 0;
-    // Running state of another generator, or arguments that would not
-    // progress: the path ends without sending.
-    if (kind != set_up_kind || !registered(slot) || !speed_usable(speed, mode))
+    // Running state of another generator or slot, or arguments that would
+    // not progress: the path ends without sending. The job's own slot is not
+    // checked again: a step goes on sending to it, registered or not.
+    if (kind != set_up_kind || slot != set_up_slot || !speed_usable(speed, mode))
         profile_state = kProfileLast;
     else {
         do {

@@ -3,14 +3,15 @@
 // acceleration step, cruise, braking to stop at the end) and constant speed.
 #include "stpx_internal.h"
 
-namespace ostrum::slot {
-
+extern "C" {
 uint32_t total_pulse;
 uint32_t rem_pulse;
 uint32_t d_length;
 uint8_t Dec_Flag;
 uint8_t profile_state;
+}
 
+namespace ostrum::slot {
 namespace {
 
 void last_segment(uint32_t d) {

@@ -5,11 +5,12 @@
 
 #include <time.h>
 
-namespace ostrum::slot {
-
+extern "C" {
 uint8_t workno;
 uint8_t fifo_full;
+}
 
+namespace ostrum::slot {
 namespace {
 
 constexpr uint8_t kSync[3] = {0x00, 0x55, 0xAA};

@@ -3,12 +3,13 @@
 // and the stop tests.
 #include "stpx_internal.h"
 
-namespace ostrum::slot {
-
-uint8_t state = kStateSetUp;
+extern "C" {
+uint8_t state = ostrum::slot::kStateSetUp;
 uint8_t WorkFlag;
 uint32_t High_Speed = 100;
+}
 
+namespace ostrum::slot {
 namespace {
 
 constexpr int kRegistrationBound = 19;

@@ -43,6 +43,30 @@ extern "C" {
 /* Module ID of the ENCX in register 0. */
 #define ENCX_MODULE_ID 13
 
+/* Entries of the card table: one per slot number 0 to 19 (only 0 to 8 can
+ * hold a module). */
+#define SLOT_CARD_COUNT 20
+
+/* The per-slot record that the ENCX and STPX functions share, zero at program
+ * start. Axis n (1 X, 2 Y, 3 Z) has entry n - 1 of the arrays. */
+typedef struct SlotCardRecord {
+    int32_t user_value;     /* value given to a registration; never read */
+    uint8_t ctrl_shadow[3]; /* last control byte written for counter X, Y, Z */
+    int32_t prev_count[3];  /* 16-bit count at the last update or re-base */
+    int32_t new_count[3];   /* 16-bit count read by the last update */
+    int32_t total_count[3]; /* 32-bit totals */
+    uint8_t registered;     /* 1 once STPX_REGISTRATION accepted the slot */
+    uint8_t param_a;        /* STPX first motion parameter (1..254) */
+    uint8_t acc_step;       /* STPX acceleration step (1..200) */
+    uint32_t lsp;           /* STPX low speed (1..200) */
+    uint32_t hsp;           /* STPX high speed (lsp+1..2047) */
+} SlotCardRecord;
+
+/* Indexed by slot number. A program may read it (counts, totals, the STPX
+ * parameters); the library keeps it, so a program that writes it changes
+ * what the functions do. */
+extern SlotCardRecord card[SLOT_CARD_COUNT];
+
 /* 1 if the slot's register 0 reads 13 (value is then stored for the slot),
  * else 0 with nothing changed. */
 uint8_t ENCX_REGISTRATION(uint8_t slot, int32_t value);

@@ -63,10 +63,13 @@
  *     R = 0, an arc whose |R| is below half the chord, and an arc direction
  *     other than 0 (clockwise) or 1 (counter-clockwise).
  * A refused start leaves the job's flag set and the top segment length as
- * computed so far. Running steps check the slot and speed again, so the
- * generator and profile functions below never divide by zero and the
- * remaining length never wraps, whatever they are called with: a step that
- * finds its job unusable ends it without sending.
+ * computed so far. Once set up, the job's slot is not checked again:
+ * STPX_INTP_STOP goes on sending to it even if its registration is lost
+ * (STPX_GET_CARD checks the slot it is given). A running step called with
+ * another kind or slot than its set-up's, or with a speed that cannot
+ * progress, ends the job without sending, so the generator and profile
+ * functions below never divide by zero and the remaining length never
+ * wraps, whatever they are called with.
  *
  * Thread safety: all state (queue counters, job, per-slot records shared
  * with <ostrum/encx.h>) is process-global and unprotected: one thread at a
@@ -74,6 +77,8 @@
  */
 #ifndef OSTRUM_STPX_H
 #define OSTRUM_STPX_H
+
+#include <ostrum/encx.h>
 
 #include <stdint.h>
 
@@ -87,6 +92,63 @@ extern "C" {
 #define STPX_REFUSED (-1)
 /* Largest |x| or |y| of a line job. */
 #define STPX_LINE_MAX_AXIS 2097151
+
+/* ---- Process-global state ----------------------------------------------
+ * The library's own state, readable by a program (the per-slot parameters
+ * are in card of <ostrum/encx.h>). A program that writes it changes what the
+ * functions do; it must not define globals of these names itself. */
+
+/* Sequence number of the last frame: 1..80, 0 before the first. */
+extern uint8_t workno;
+/* 1 once a room poll of the frame written last found the queue full. */
+extern uint8_t fifo_full;
+
+/* The interpolation job. */
+typedef struct StpxJobRecord {
+    uint8_t kind;   /* 0 no job, 2 line, 3 circle, 4 arc (others act as 0) */
+    uint8_t slot;   /* slot of the STPX that runs the job */
+    int32_t x;      /* line, arc: end point x; circle: centre x */
+    int32_t y;      /* line, arc: end point y; circle: centre y */
+    int32_t r;      /* arc: signed radius */
+    uint8_t dir;    /* circle, arc: 0 clockwise, 1 counter-clockwise */
+    uint32_t speed; /* pulses per segment along the path */
+    uint8_t mode;   /* 0 trapezoid, any other value constant speed */
+} StpxJobRecord;
+extern StpxJobRecord sys;
+/* 1: the next step sets the job up; 2: the job is running. */
+extern uint8_t state;
+/* Set by every set-up; a running step that finds it 0 ends the job. */
+extern uint8_t WorkFlag;
+/* Top segment length of the trapezoid profile (100 at start). */
+extern uint32_t High_Speed;
+/* Path length, length still to send, current segment length. */
+extern uint32_t total_pulse;
+extern uint32_t rem_pulse;
+extern uint32_t d_length;
+/* 1 once the trapezoid started braking. */
+extern uint8_t Dec_Flag;
+/* 2: more segments follow; 1: the segment just computed is the last. */
+extern uint8_t profile_state;
+/* Line: direction of each axis (+1 or -1), |x| and |y|, and the remainder
+ * of the shorter axis' distribution. */
+extern int8_t x_dir;
+extern int8_t y_dir;
+extern uint32_t total_pulseX;
+extern uint32_t total_pulseY;
+extern uint32_t pulse_R;
+/* Circle and arc: radius and the angle of the current path point seen from
+ * the centre (radians); the arc's centre and end point; the pulses sent so
+ * far on each axis (circle Xn, Yn; arc x_old, y_old). */
+extern double radius;
+extern double theta;
+extern double xc;
+extern double yc;
+extern double xx1;
+extern double yy1;
+extern double Xn;
+extern double Yn;
+extern double x_old;
+extern double y_old;
 
 /* ---- Queue ------------------------------------------------------------ */
 

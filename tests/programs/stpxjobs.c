@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 /* Registers the STPX in slot 1 and runs a full circle and then a half circle
- * to (200, 0), each to its end, waiting for both axes after each. */
+ * to (200, 0), each to its end, waiting for both axes after each; prints
+ * each job's length and top segment length from the library's globals. */
 #include <ostrum/slot.h>
 #include <ostrum/stpx.h>
 
@@ -21,8 +22,10 @@ int main(void) {
         return 1;
     }
     STPX_INTP_CIRCLE02(1, 100, 0, 0, 50, 0);
+    printf("circle: %u pulses, top %u\n", (unsigned)total_pulse, (unsigned)High_Speed);
     finish("circle");
     STPX_INTP_ARC02(1, 200, 0, 100, 1, 50, 0);
+    printf("arc: %u pulses, top %u\n", (unsigned)total_pulse, (unsigned)High_Speed);
     finish("arc");
     Close_Slot(1);
     return 0;

@@ -337,6 +337,19 @@ TEST_F(StpxJob, GetCardStepsOnlyForARegisteredSlot) {
     STPX_GET_CARD(S);
     EXPECT_EQ(segments().size(), 24u);
     EXPECT_EQ(sys.kind, slot::kJobNone);
+
+    // A job whose slot lost its registration: the poll still advances it,
+    // STPX_GET_CARD of that slot does not.
+    full_once(m, kRoomAndJobs, 60);
+    STPX_INTP_LINE02(S, 100, 0, 5, 0);
+    card[S].registered = 0;
+    clear_log();
+    STPX_GET_CARD(S);
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(STPX_INTP_STOP(), 1);
+    EXPECT_EQ(segments().size(), 2u);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(sum(segments()), (Segment{100, 0}));
 }
 
 // The parts of the job called out of turn never divide by zero, never let
