@@ -7,6 +7,11 @@
 
 #include <stdio.h>
 
+static void started(const char *what) {
+    printf("%s: %u pulses, top %u\n", what, (unsigned)total_pulse, (unsigned)High_Speed);
+    fflush(stdout);
+}
+
 static void finish(const char *what) {
     while (STPX_INTP_STOP() != 0) {
     }
@@ -22,10 +27,10 @@ int main(void) {
         return 1;
     }
     STPX_INTP_CIRCLE02(1, 100, 0, 0, 50, 0);
-    printf("circle: %u pulses, top %u\n", (unsigned)total_pulse, (unsigned)High_Speed);
+    started("circle");
     finish("circle");
     STPX_INTP_ARC02(1, 200, 0, 100, 1, 50, 0);
-    printf("arc: %u pulses, top %u\n", (unsigned)total_pulse, (unsigned)High_Speed);
+    started("arc");
     finish("arc");
     Close_Slot(1);
     return 0;
