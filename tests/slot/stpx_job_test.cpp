@@ -164,19 +164,22 @@ TEST_F(StpxJob, CircleReturnsToItsStart) {
 }
 
 TEST_F(StpxJob, ArcEndsAtItsEndPoint) {
+    ASSERT_EQ(STPX_SET_VAR(S, 10, 10, 10, 100), 0); // a ramp of a few segments
     const struct {
         const char *name;
         int32_t x, y, R;
         uint8_t dir;
         uint32_t length;
-        double cx, cy; // the centre the points lie around
+        double cx, cy;     // the centre the points lie around
+        int first_dy_sign; // 0: not checked
     } cases[] = {
-        {"half circle", 200, 0, 100, 0, 314, 100, 0},
-        {"half circle other way", 200, 0, 100, 1, 314, 100, 0},
-        {"quarter, shorter", 100, 100, 100, 0, 157, 100, 0},
-        {"quarter, longer", 100, 100, -100, 0, 471, 0, 100},
-        {"quarter, shorter, counter-clockwise", 100, 100, 100, 1, 157, 0, 100},
-        {"full circle to the start", 0, 0, -50, 1, 314, 0, 0},
+        // Clockwise from the start over positive y around (100, 0).
+        {"half circle", 200, 0, 100, 0, 314, 100, 0, 1},
+        {"half circle other way", 200, 0, 100, 1, 314, 100, 0, -1},
+        {"quarter, shorter", 100, 100, 100, 0, 157, 100, 0, 1},
+        {"quarter, longer", 100, 100, -100, 0, 471, 0, 100, 0},
+        {"quarter, shorter, counter-clockwise", 100, 100, 100, 1, 157, 0, 100, 0},
+        {"full circle to the start", 0, 0, -50, 1, 314, 0, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +190,12 @@ TEST_F(StpxJob, ArcEndsAtItsEndPoint) {
         const auto segs = segments();
         ASSERT_FALSE(segs.empty());
         EXPECT_EQ(sum(segs), (Segment{c.x, c.y}));
+        if (c.first_dy_sign != 0) {
+            const auto moved =
+                std::find_if(segs.begin(), segs.end(), [](auto &s) { return s.dy != 0; });
+            ASSERT_NE(moved, segs.end());
+            EXPECT_EQ(moved->dy > 0 ? 1 : -1, c.first_dy_sign) << *moved;
+        }
         if (c.x == 0 && c.y == 0)
             continue;
         Segment at{0, 0};
@@ -195,15 +204,8 @@ TEST_F(StpxJob, ArcEndsAtItsEndPoint) {
             at.dy += s.dy;
             EXPECT_NEAR(std::hypot(at.dx - c.cx, at.dy - c.cy), std::abs(c.R), 2.0);
         }
+        EXPECT_GT(segs.size(), 3u);
     }
-    // Which side: clockwise from the start over positive y around (100, 0).
-    clear_log();
-    STPX_INTP_ARC02(S, 200, 0, 100, 0, 60, 0);
-    run();
-    const auto segs = segments();
-    const auto moved = std::find_if(segs.begin(), segs.end(), [](auto &s) { return s.dy != 0; });
-    ASSERT_NE(moved, segs.end());
-    EXPECT_GT(moved->dy, 0);
 }
 
 TEST_F(StpxJob, ArcToItsStartWithPositiveRadiusIsOneZeroSegment) {
@@ -254,10 +256,12 @@ TEST_F(StpxJob, RefusedStartsSendNothing) {
 
 TEST_F(StpxJob, LimitsThatStillRun) {
     // Speed 2 is the least for a diagonal line; constant speed 2047 the most.
-    STPX_INTP_LINE02(S, 100, 99, 2, 0);
+    // (40 is the shortest path on the ramp rather than the low speed.)
+    STPX_INTP_LINE02(S, 40, 39, 2, 0);
     EXPECT_EQ(slot::High_Speed, 1u);
     run();
-    EXPECT_EQ(sum(segments()), (Segment{100, 99}));
+    EXPECT_EQ(sum(segments()), (Segment{40, 39}));
+    EXPECT_EQ(segments().size(), 40u);
     clear_log();
     STPX_INTP_LINE02(S, 5000, 0, 2047, 1);
     run();

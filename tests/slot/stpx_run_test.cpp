@@ -65,6 +65,9 @@ class StpxRun : public SlotTest {
 };
 
 TEST_F(StpxRun, JobsEndExactlyAtTheirEndPoints) {
+    // Segments run about as fast as the library writes them: the polls do not
+    // spin through the virtual time of a full queue (another test does that).
+    stpx->set_rate(1000);
     ASSERT_EQ(STPX_SET_VAR(S, 10, 4, 10, 100), 0);
     const struct {
         const char *name;
