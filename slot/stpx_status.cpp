@@ -54,12 +54,12 @@ int is_stop(uint8_t slot, uint32_t busy) {
 using namespace ostrum::slot;
 
 extern "C" uint8_t STPX_REGISTRATION(uint8_t slot, int32_t value) {
-    // Slots 9 to 19 pass the table's bound but have no device.
-    if (slot > kRegistrationBound || !slot_in_range(slot))
+    if (slot > kRegistrationBound)
         return 0;
     SlotCardRecord &r = card[slot];
     r.registered = 0;
-    if (inb(slot, kStpxIdReg) != STPX_MODULE_ID)
+    // Slots 9 to 19 pass the table's bound but have no device.
+    if (!slot_in_range(slot) || inb(slot, kStpxIdReg) != STPX_MODULE_ID)
         return 0;
     r.user_value = value;
     r.param_a = kDefaultParamA;

@@ -28,10 +28,11 @@
  * interpolation job, also when it then refuses its arguments.
  *
  * Slot numbers outside 0 to 8 have no device: nothing is sent and no
- * per-slot state is read or written. Commands and the byte and frame writers
- * return -1 (the frame writer also leaves the sequence number as it was),
- * STPX_REGISTRATION 0 (also for 9..19, which pass its bound of 19 but have
- * no device), STPX_LIMIT_X/_Y 0, STPX_IS_X_STOP/_Y_STOP 1 (what a status
+ * per-slot state is read or written, except that STPX_REGISTRATION clears
+ * the registered flag of slots 9 to 19 (they pass its bound of 19) before it
+ * refuses them. Commands and the byte and frame writers return -1 (the
+ * frame writer also leaves the sequence number as it was),
+ * STPX_REGISTRATION 0, STPX_LIMIT_X/_Y 0, STPX_IS_X_STOP/_Y_STOP 1 (what a status
  * of 0 reads as), and STPX_WAIT_X/_Y and STPX_GET_CARD return at once.
  *
  * The interpolation job. One job per process, shared by all STPX slots. A

@@ -386,7 +386,12 @@ TEST_F(Stpx, SlotsWithoutDeviceMakeNoRequest) {
         SCOPED_TRACE(int(slot));
         clear_log();
         const uint8_t seq = workno;
+        if (slot < SLOT_CARD_COUNT)
+            card[slot].registered = 1;
         EXPECT_EQ(STPX_REGISTRATION(slot, 1), 0);
+        if (slot < SLOT_CARD_COUNT) {
+            EXPECT_EQ(card[slot].registered, 0);
+        }
         EXPECT_EQ(outportb_fifo(slot, 1), -1);
         EXPECT_EQ(output_fifo(slot, 1, 0, 0, 0, 0, 0, 0, 0, 0), -1);
         EXPECT_EQ(STPX_reset_fifo(slot), -1);
