@@ -21,8 +21,8 @@ namespace {
 constexpr int kRegSelect = 1;
 constexpr int kRegResultLow = 1;
 constexpr int kRegResultHigh = 2;
-constexpr uint32_t kStart = 0x80;
-constexpr uint32_t kModeBit = 0x40;
+constexpr int kStart = 0x80;
+constexpr int kModeBit = 0x40;
 constexpr uint32_t kDone = 0x80;
 constexpr int kPauseLoops = 500;
 constexpr int kMinReading = -32768;
@@ -78,13 +78,6 @@ void settle_pause() {
 
 } // namespace
 
-int adcq_write(int slot, int reg, uint32_t value) {
-    SlotRequest req;
-    req.w[6] = static_cast<uint32_t>(reg);
-    req.w[1] = value;
-    return slot_request(fd_of(slot), kReqWriteReg, req);
-}
-
 uint32_t adcq_read(int slot, int reg) { return read_or_zero(slot, reg); }
 
 } // namespace ostrum::slot
@@ -99,16 +92,17 @@ extern "C" int ADCQ_SetChannelGainMode(int slot, int channel, int gain, int mode
     ActOffset = OffsetADCQH[i];
     ADCQH_CurGainMode = static_cast<int16_t>(gain);
     const uint32_t ch = static_cast<uint32_t>(channel);
-    adcq_write(slot, kRegSelect, (kGains[gain].module_code & 3u) << 3 | (ch & 8u) << 4 | (ch & 7u));
+    outb(slot, kRegSelect,
+         static_cast<int>((kGains[gain].module_code & 3u) << 3 | (ch & 8u) << 4 | (ch & 7u)));
     settle_pause();
-    return adcq_write(slot, kAdcqRegControl, mode != 0 ? kModeBit : 0);
+    return outb(slot, kAdcqRegControl, mode != 0 ? kModeBit : 0);
 }
 
 extern "C" int16_t ADCQ_GetCurAdChannel_Hex(int slot) {
     if (!slot_in_range(slot))
         return 0;
-    adcq_write(slot, kAdcqRegControl, kStart);
-    adcq_write(slot, kAdcqRegControl, 0);
+    outb(slot, kAdcqRegControl, kStart);
+    outb(slot, kAdcqRegControl, 0);
     for (int poll = 0; poll < ADCQ_STATUS_POLLS; ++poll) {
         bool ok = false;
         const uint32_t status = read_or_zero(slot, kAdcqRegStatus, &ok);

@@ -37,7 +37,7 @@ int write_line(int slot, int reg, uint8_t bit, bool on) {
     if (!slot_in_range(slot))
         return -1;
     Data93C46[slot] = static_cast<uint8_t>(on ? Data93C46[slot] | bit : Data93C46[slot] & ~bit);
-    return adcq_write(slot, reg, Data93C46[slot]);
+    return outb(slot, reg, Data93C46[slot]);
 }
 
 void shift_out(int slot, uint32_t bits, int count) {

@@ -13,8 +13,6 @@ namespace ostrum::slot {
 constexpr int kAdcqRegControl = 0;
 constexpr int kAdcqRegStatus = 3;
 
-// Request 3 on the slot (checked by the caller): register reg = value.
-int adcq_write(int slot, int reg, uint32_t value);
 // Word 1 of request 2 on the slot (checked by the caller); 0 when it fails.
 uint32_t adcq_read(int slot, int reg);
 

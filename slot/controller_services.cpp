@@ -3,6 +3,7 @@
 // registers, SRAM, EEPROM, watchdog, timer and serial number.
 #include "slot_internal.h"
 
+#include "../common/byte_order.h"
 #include "../common/device_open.h"
 
 #include <fcntl.h>
@@ -127,7 +128,7 @@ extern "C" float GetSDKversion(void) { return 2.1f; }
 extern "C" int getSystemStatus(void) {
     uint8_t record[kStatusRecordSize] = {};
     slot_ioctl(controller_fd(), kReqSystemStatus, record);
-    return static_cast<int>(load_le(record + kStatusWordOffset));
+    return static_cast<int>(ostrum::load_le32(record + kStatusWordOffset));
 }
 
 extern "C" unsigned char Read_SRAM(int address) {

@@ -3,6 +3,7 @@
 // and closing slots, and raw register access.
 #include "slot_internal.h"
 
+#include "../common/byte_order.h"
 #include "../common/device_open.h"
 
 #include <fcntl.h>
@@ -32,10 +33,10 @@ int slot_ioctl(int fd, uint8_t nr, uint8_t *record) {
 int slot_request(int fd, uint8_t nr, SlotRequest &req) {
     uint8_t bytes[kRequestSize];
     for (int k = 0; k < kRequestWords; ++k)
-        store_le(bytes + 4 * k, req.w[k]);
+        ostrum::store_le32(bytes + 4 * k, req.w[k]);
     const int result = slot_ioctl(fd, nr, bytes);
     for (int k = 0; k < kRequestWords; ++k)
-        req.w[k] = load_le(bytes + 4 * k);
+        req.w[k] = ostrum::load_le32(bytes + 4 * k);
     return result;
 }
 

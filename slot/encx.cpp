@@ -12,7 +12,6 @@ SlotCardRecord card[SLOT_CARD_COUNT];
 namespace ostrum::slot {
 namespace {
 
-constexpr int kIdReg = 0;
 constexpr int kIndexReg = 4;
 
 // Control byte: read selection in bits 0-1, active-low clear in bit 2.
@@ -49,7 +48,7 @@ void read_all(int slot, int32_t counts[kEncxAxes]) {
 using namespace ostrum::slot;
 
 extern "C" uint8_t ENCX_REGISTRATION(uint8_t slot, int32_t value) {
-    if (!slot_in_range(slot) || inb(slot, kIdReg) != ENCX_MODULE_ID)
+    if (!slot_in_range(slot) || inb(slot, kRegModuleId) != ENCX_MODULE_ID)
         return 0;
     card[slot].user_value = value;
     return 1;

@@ -65,19 +65,6 @@ int slot_request(int fd, uint8_t nr, SlotRequest &req);
 // The slot's descriptor; the caller has checked the slot number.
 inline int fd_of(int slot) { return slot_fd[slot]; }
 
-// A 32-bit value at p, little-endian, as the driver's records hold it.
-inline void store_le(uint8_t *p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-inline uint32_t load_le(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 // A register value spread over count registers from first: one request nr
 // per register, lowest first, the low byte of each, assembled little-endian.
 uint32_t read_registers(int fd, uint8_t nr, int first, int count);

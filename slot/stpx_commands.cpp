@@ -73,8 +73,7 @@ bool clear_queue(uint8_t slot) {
     WorkFlag = 0;
     if (!slot_in_range(slot))
         return false;
-    outb(slot, kStpxQueueReset, 0);
-    outb(slot, kStpxQueueReset, 0);
+    reset_queue(slot);
     for (int k = 0; k < kStopFlushBytes; ++k)
         outb(slot, kStpxQueue, 0);
     return true;

@@ -12,7 +12,6 @@
 namespace ostrum::slot {
 
 // Registers of the module.
-constexpr int kStpxIdReg = 0;
 constexpr int kStpxStatus1 = 1; // read: status byte 1; write: queue data
 constexpr int kStpxStatus2 = 2; // read: status byte 2; write: queue reset
 constexpr int kStpxQueue = 1;
@@ -66,6 +65,8 @@ uint8_t next_workno();
 // complemented, both with the sequence number seq.
 void build_frame(uint8_t out[kFrameSize], uint8_t command, const uint8_t p[kFrameParams],
                  uint8_t seq);
+// Empties the module's queue: two writes to the reset register.
+void reset_queue(uint8_t slot);
 // Waits of the driver (room pause, the stop tests' sampling).
 void pause_us(unsigned us);
 

@@ -30,6 +30,11 @@ void pause_us(unsigned us) {
     }
 }
 
+void reset_queue(uint8_t slot) {
+    outb(slot, kStpxQueueReset, 0);
+    outb(slot, kStpxQueueReset, 0);
+}
+
 uint8_t next_workno() {
     if (++workno > kLastWorkno)
         workno = 1;
@@ -85,7 +90,6 @@ extern "C" int output_fifo(uint8_t slot, uint8_t command, uint8_t p1, uint8_t p2
 }
 
 extern "C" int STPX_reset_fifo(uint8_t slot) {
-    outb(slot, kStpxQueueReset, 0);
-    outb(slot, kStpxQueueReset, 0);
+    reset_queue(slot);
     return output_fifo(slot, kCmdQueueReset, 0, 0, 0, 0, 0, 0, 0, 0);
 }

@@ -59,7 +59,7 @@ extern "C" uint8_t STPX_REGISTRATION(uint8_t slot, int32_t value) {
     SlotCardRecord &r = card[slot];
     r.registered = 0;
     // Slots 9 to 19 pass the table's bound but have no device.
-    if (!slot_in_range(slot) || inb(slot, kStpxIdReg) != STPX_MODULE_ID)
+    if (!slot_in_range(slot) || inb(slot, kRegModuleId) != STPX_MODULE_ID)
         return 0;
     r.user_value = value;
     r.param_a = kDefaultParamA;
