@@ -6,8 +6,6 @@
 
 #include <ostrum/unio.h>
 
-#include <memory>
-
 namespace ostrum::test {
 namespace {
 
@@ -16,9 +14,7 @@ constexpr int S = 5;
 // The emulated module: input channels read the scenario's levels, output
 // channels what was written to them.
 TEST_F(SlotTest, UnioModuleModel) {
-    auto module = std::make_unique<sim::UnioModule>(0x1234);
-    auto *unio = module.get();
-    driver().set_module(S, std::move(module));
+    auto *unio = place_module<sim::UnioModule>(S, 0x1234);
     install_and_open();
     EXPECT_EQ(inb(S, 0), sim::slotid::kUnio);
     const struct {
@@ -48,7 +44,7 @@ TEST_F(SlotTest, UnioModuleModel) {
 
 // The bus registers of both ports, outputs wired to inputs, one byte each.
 TEST_F(SlotTest, ZlinkModuleModel) {
-    driver().set_module(S, std::make_unique<sim::ZlinkModule>());
+    place_module<sim::ZlinkModule>(S);
     install_and_open();
     EXPECT_EQ(inb(S, 0), sim::slotid::kZlink);
     for (int reg : {0x20, 0x21, 0x32, 0x33, 0x4F}) {

@@ -62,9 +62,7 @@ class AdcqEeprom : public SlotTest {
   protected:
     ScriptedDo *module = nullptr;
     void SetUp() override {
-        auto m = std::make_unique<ScriptedDo>();
-        module = m.get();
-        driver().set_module(S, std::move(m));
+        module = place_module<ScriptedDo>(S);
         install_and_open();
     }
     Lines lines() const {

@@ -45,9 +45,7 @@ class AdcqModel : public SlotTest {
   protected:
     AdcqModule *module = nullptr;
     void SetUp() override {
-        auto m = std::make_unique<AdcqModule>();
-        module = m.get();
-        driver().set_module(S, std::move(m));
+        module = place_module<AdcqModule>(S);
         install_and_open();
     }
     Chip &chip() { return module->eeprom; }

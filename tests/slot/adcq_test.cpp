@@ -60,9 +60,7 @@ class Adcq : public SlotTest {
   protected:
     ScriptedAdcq *module = nullptr;
     void SetUp() override {
-        auto m = std::make_unique<ScriptedAdcq>();
-        module = m.get();
-        driver().set_module(S, std::move(m));
+        module = place_module<ScriptedAdcq>(S);
         install_and_open();
     }
     // The answer of one conversion that is done at once.

@@ -16,10 +16,7 @@ class EncxModel : public SlotTest {
   protected:
     sim::EncxModule *encx = nullptr;
     void SetUp() override {
-        ctl.clock.set_mode(sim::Clock::Mode::Step);
-        auto m = std::make_unique<sim::EncxModule>(ctl.clock);
-        encx = m.get();
-        ctl.slots.set_module(S, std::move(m));
+        encx = place_stepped<sim::EncxModule>(S);
         install_and_open();
     }
     // One 16-bit read of counter c (0 X, 1 Y, 2 Z) as the module expects it.

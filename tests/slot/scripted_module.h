@@ -64,12 +64,7 @@ class ScriptedModule : public sim::SlotModule {
 // A scripted module placed in a slot, the nodes installed and opened.
 class ScriptedSlotTest : public SlotTest {
   protected:
-    ScriptedModule *place_scripted(int slot) {
-        auto m = std::make_unique<ScriptedModule>();
-        auto *raw = m.get();
-        ctl.slots.set_module(slot, std::move(m));
-        return raw;
-    }
+    ScriptedModule *place_scripted(int slot) { return place_module<ScriptedModule>(slot); }
 };
 
 } // namespace ostrum::test

@@ -69,18 +69,24 @@ class SlotTest : public ::testing::Test {
     sim::Controller ctl;
 
     sim::SlotDriver &driver() { return ctl.slots; }
-    // A digital slot module with its raw input levels.
-    sim::DigitalModule *place(int slot, uint8_t id, uint32_t inputs = 0) {
-        auto m = std::make_unique<sim::DigitalModule>(id, inputs);
-        auto *raw = m.get();
+    // A module M built from args, placed in the slot; the driver owns it.
+    template <class M, class... Args> M *place_module(int slot, Args &&...args) {
+        auto m = std::make_unique<M>(std::forward<Args>(args)...);
+        M *raw = m.get();
         ctl.slots.set_module(slot, std::move(m));
         return raw;
     }
+    // A module of the emulator's own, on a clock that only the test advances.
+    template <class M> M *place_stepped(int slot) {
+        ctl.clock.set_mode(sim::Clock::Mode::Step);
+        return place_module<M>(slot, ctl.clock);
+    }
+    // A digital slot module with its raw input levels.
+    sim::DigitalModule *place(int slot, uint8_t id, uint32_t inputs = 0) {
+        return place_module<sim::DigitalModule>(slot, id, inputs);
+    }
     sim::DigitalModule *place_board(uint8_t id, uint16_t inputs = 0) {
-        auto m = std::make_unique<sim::DigitalModule>(id, inputs, sim::DigitalModule::kBoard);
-        auto *raw = m.get();
-        ctl.slots.set_module(1, std::move(m));
-        return raw;
+        return place_module<sim::DigitalModule>(1, id, inputs, sim::DigitalModule::kBoard);
     }
     void install() { ctl.slots.install(); }
     // Installs the nodes and opens all nine slots.

@@ -53,10 +53,7 @@ class StpxModel : public SlotTest {
   protected:
     sim::StpxModule *stpx = nullptr;
     void SetUp() override {
-        ctl.clock.set_mode(sim::Clock::Mode::Step);
-        auto m = std::make_unique<sim::StpxModule>(ctl.clock);
-        stpx = m.get();
-        ctl.slots.set_module(S, std::move(m));
+        stpx = place_stepped<sim::StpxModule>(S);
         install_and_open();
     }
     void send(const Bytes &bytes) {

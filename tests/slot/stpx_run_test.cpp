@@ -31,10 +31,7 @@ class StpxRun : public SlotTest {
     sim::StpxModule *stpx = nullptr;
 
     void SetUp() override {
-        ctl.clock.set_mode(sim::Clock::Mode::Step);
-        auto m = std::make_unique<sim::StpxModule>(ctl.clock);
-        stpx = m.get();
-        ctl.slots.set_module(S, std::move(m));
+        stpx = place_stepped<sim::StpxModule>(S);
         install_and_open();
         ASSERT_EQ(STPX_REGISTRATION(S, 0), 1);
     }
