@@ -16,7 +16,6 @@ constexpr uint32_t kStart = 0x80;
 constexpr uint32_t kMode = 0x40;
 constexpr uint32_t kCs = 0x02, kSk = 0x04, kDi = 0x08;
 constexpr uint32_t kDone = 0x80, kDataOut = 0x40;
-constexpr size_t kLogLimit = 4096;
 
 } // namespace
 
@@ -93,9 +92,7 @@ void AdcqModule::write(uint32_t reg, uint32_t value) {
         stalled_ = faults.take(slot_, kConversion) != nullptr;
         done_ = false;
         polls_seen_ = 0;
-        if (log_.size() >= kLogLimit)
-            log_.pop_front();
-        log_.push_back({channel, gain, mode_, reading});
+        log_.push({channel, gain, mode_, reading});
     }
     control_ = value;
     // The chip sees every write as the levels of its three lines.
@@ -104,7 +101,7 @@ void AdcqModule::write(uint32_t reg, uint32_t value) {
 
 std::vector<AdcqModule::Conversion> AdcqModule::conversions() const {
     std::lock_guard lock(mutex_);
-    return {log_.begin(), log_.end()};
+    return log_.entries();
 }
 
 void AdcqModule::clear_conversions() {

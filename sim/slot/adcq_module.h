@@ -4,13 +4,13 @@
 // data out in register 3. It decodes the registers with its own code.
 #pragma once
 
+#include "core/bounded_log.h"
 #include "core/fault_list.h"
 #include "slot/eeprom_93c46.h"
 #include "slot/slot_driver.h"
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -71,7 +71,7 @@ class AdcqModule : public SlotModule {
     bool done_ = false;
     int polls_seen_ = 0;
     uint16_t result_ = 0;
-    std::deque<Conversion> log_;
+    BoundedLog<Conversion, 4096> log_;
 };
 
 } // namespace ostrum::sim

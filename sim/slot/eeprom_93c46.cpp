@@ -15,7 +15,6 @@ namespace {
 
 constexpr size_t kImageSize = 2 * Eeprom93C46::kWords;
 // Commands the log keeps; tests read and clear it long before.
-constexpr size_t kLogLimit = 4096;
 
 std::string reason(const std::string &path, const char *what) {
     return "EEPROM image " + path + ": " + what + ": " + strerror(errno);
@@ -97,18 +96,12 @@ bool Eeprom93C46::write_enabled() const {
 
 std::vector<Eeprom93C46::Command> Eeprom93C46::commands() const {
     std::lock_guard lock(mutex_);
-    return {log_.begin(), log_.end()};
+    return log_.entries();
 }
 
 void Eeprom93C46::clear_commands() {
     std::lock_guard lock(mutex_);
     log_.clear();
-}
-
-void Eeprom93C46::log(const Command &c) {
-    if (log_.size() >= kLogLimit)
-        log_.pop_front();
-    log_.push_back(c);
 }
 
 void Eeprom93C46::lines(bool cs, bool sk, bool di) {
@@ -174,7 +167,7 @@ void Eeprom93C46::decode() {
     state_ = State::Complete;
     switch (op) {
     case 2: // 10: read, a dummy 0 first
-        log({Op::Read, address_, 0, true});
+        log_.push({Op::Read, address_, 0, true});
         // A chip that does not answer leaves data out pulled up.
         if (never_ends && never_ends(Op::Read))
             return;
@@ -199,11 +192,11 @@ void Eeprom93C46::decode() {
     switch (address_ >> 4) {
     case 3:
         enabled_ = true;
-        log({Op::WriteEnable, address_, 0, true});
+        log_.push({Op::WriteEnable, address_, 0, true});
         break;
     case 0:
         enabled_ = false;
-        log({Op::WriteDisable, address_, 0, true});
+        log_.push({Op::WriteDisable, address_, 0, true});
         break;
     case 2:
         pending_command_ = {Op::EraseAll, address_, 0, false};
@@ -221,7 +214,7 @@ void Eeprom93C46::decode() {
 void Eeprom93C46::program() {
     Command c = pending_command_;
     c.performed = enabled_;
-    log(c);
+    log_.push(c);
     if (!enabled_)
         return;
     // The words are stored (and written through to the image) when the

@@ -4,9 +4,10 @@
 // an optional image file that holds its words across runs.
 #pragma once
 
+#include "core/bounded_log.h"
+
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -86,7 +87,6 @@ class Eeprom93C46 {
     void rising_edge(bool di);
     void decode();
     void program();
-    void log(const Command &c);
 
     mutable std::mutex mutex_;
     std::array<uint16_t, kWords> words_{};
@@ -105,7 +105,7 @@ class Eeprom93C46 {
     int busy_left_ = 0;
     bool stalled_ = false;
     int busy_samples_ = 8;
-    std::deque<Command> log_;
+    BoundedLog<Command, 4096> log_;
 };
 
 } // namespace ostrum::sim

@@ -317,9 +317,7 @@ void StpxModule::execute(StpxCommand &c, uint64_t t) {
 
 void StpxModule::log_command(const StpxCommand &c) {
     ++logged_;
-    if (commands_.size() == kCommandLog)
-        commands_.pop_front();
-    commands_.push_back(c);
+    commands_.push(c);
 }
 
 void StpxModule::decode_next() {
@@ -346,10 +344,7 @@ void StpxModule::decode_next() {
             std::copy(frame_.begin(), frame_.end(), bad.bytes.begin());
             bad.fault = fault;
             bad.at_us = now_;
-            if (bad_.size() == kBadFrameLog)
-                bad_.pop_front();
-            bad_.push_back(bad);
-            ++bad_count_;
+            bad_.push(bad);
             if (report_bad_)
                 report_bad_(bad);
             frame_.clear();
@@ -462,7 +457,7 @@ StpxSettings StpxModule::settings() {
     return observe([&] { return settings_; });
 }
 std::vector<StpxCommand> StpxModule::commands() {
-    return observe([&] { return std::vector<StpxCommand>(commands_.begin(), commands_.end()); });
+    return observe([&] { return commands_.entries(); });
 }
 uint64_t StpxModule::commands_total() {
     return observe([&] { return logged_; });
@@ -471,10 +466,10 @@ void StpxModule::clear_commands() {
     observe([&] { commands_.clear(); });
 }
 std::vector<StpxBadFrame> StpxModule::bad_frames() {
-    return observe([&] { return std::vector<StpxBadFrame>(bad_.begin(), bad_.end()); });
+    return observe([&] { return bad_.entries(); });
 }
 uint64_t StpxModule::bad_frame_count() {
-    return observe([&] { return bad_count_; });
+    return observe([&] { return static_cast<uint64_t>(bad_.size() + bad_.dropped()); });
 }
 uint64_t StpxModule::lost_bytes() {
     return observe([&] { return lost_; });

@@ -65,6 +65,7 @@
 // time the module takes to read a frame.
 #pragma once
 
+#include "core/bounded_log.h"
 #include "core/clock.h"
 #include "core/fault_list.h"
 #include "slot/slot_driver.h"
@@ -219,10 +220,9 @@ class StpxModule : public SlotModule {
     std::array<Motion, kAxes> motion_{};
     StpxSettings settings_;
 
-    std::deque<StpxCommand> commands_;
-    std::deque<StpxBadFrame> bad_;
-    uint64_t logged_ = 0; // executed, refused or unknown
-    uint64_t bad_count_ = 0;
+    BoundedLog<StpxCommand, kCommandLog> commands_;
+    BoundedLog<StpxBadFrame, kBadFrameLog> bad_; // never cleared
+    uint64_t logged_ = 0;                        // executed, refused or unknown
     uint64_t lost_ = 0;
     uint64_t skipped_ = 0;
 };
