@@ -50,6 +50,15 @@ struct OptionConflict : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An I/O slot number 1 to 8, as the options of the slot modules take it.
+inline bool parse_slot(const std::string &text, int &slot) {
+    unsigned long n = 0;
+    if (!parse_number(text, 1, 8, n))
+        return false;
+    slot = static_cast<int>(n);
+    return true;
+}
+
 // Registration of each model's options.
 void add_motion_options(Launcher &launcher);
 void add_slot_options(Launcher &launcher);

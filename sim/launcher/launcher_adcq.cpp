@@ -65,10 +65,10 @@ bool parse_count(const std::string &text, unsigned long lo, int &out) {
 
 std::string add_adcq(std::map<int, AdcqScenario> &scenarios, const std::string &value) {
     const auto fields = split_fields(value, ',');
-    unsigned long slot = 0;
-    if (fields.size() < 2 || !parse_number(fields[0], 1, 8, slot))
+    int slot = 0;
+    if (fields.size() < 2 || !parse_slot(fields[0], slot))
         return "--adcq needs SLOT,FIELD[,FIELD...] with SLOT 1 to 8: '" + value + "'";
-    AdcqScenario &s = scenarios[static_cast<int>(slot)];
+    AdcqScenario &s = scenarios[slot];
     for (size_t k = 1; k < fields.size(); ++k) {
         const std::string &f = fields[k];
         const auto eq = f.find('=');

@@ -113,33 +113,34 @@ std::string parse_kind(const std::string &text, const NamedId *names, size_t cou
 std::string place_module(const Launcher &l, SlotDriver &driver, SlotScenario &s,
                          const std::string &value) {
     const auto eq = value.find('=');
-    unsigned long slot = 0;
-    if (eq == std::string::npos || !parse_number(value.substr(0, eq), 1, 8, slot))
+    int slot = 0;
+    if (eq == std::string::npos || !parse_slot(value.substr(0, eq), slot))
         return "--slot needs N=MODULE with N 1 to 8: '" + value + "'";
     if (s.used[slot])
         return "--slot: slot " + std::to_string(slot) + " is already taken";
+    const std::string kind = value.substr(eq + 1);
+    std::unique_ptr<SlotModule> module;
     for (const auto &model : l.slot_models) {
-        if (value.substr(eq + 1) == model.name) {
-            s.used[slot] = true;
-            s.placed = true;
-            driver.set_module(static_cast<int>(slot), model.make(static_cast<int>(slot)));
-            return "";
+        if (kind == model.name) {
+            module = model.make(slot);
+            break;
         }
     }
     std::string error;
-    std::unique_ptr<SlotModule> module = make_model(value.substr(eq + 1), error);
+    if (!module)
+        module = make_model(kind, error);
     if (!module && error.empty()) {
         uint8_t id = 0;
         uint32_t levels = 0;
-        error = parse_kind(value.substr(eq + 1), kModules, sizeof kModules / sizeof kModules[0],
-                           0xFFFFFFFFUL, id, levels);
+        error = parse_kind(kind, kModules, sizeof kModules / sizeof kModules[0], 0xFFFFFFFFUL, id,
+                           levels);
         module = std::make_unique<DigitalModule>(id, levels);
     }
     if (!error.empty())
         return "--slot: " + error;
     s.used[slot] = true;
     s.placed = true;
-    driver.set_module(static_cast<int>(slot), std::move(module));
+    driver.set_module(slot, std::move(module));
     return "";
 }
 

@@ -48,14 +48,6 @@ const FaultGrammar kStpxFaults{
     "",
 };
 
-bool parse_slot(const std::string &text, int &slot) {
-    unsigned long n = 0;
-    if (!parse_number(text, 1, 8, n))
-        return false;
-    slot = static_cast<int>(n);
-    return true;
-}
-
 // A decimal or hexadecimal number with an optional minus sign.
 bool parse_signed(const std::string &text, unsigned long max, long &out) {
     const bool negative = !text.empty() && text[0] == '-';
