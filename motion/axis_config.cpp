@@ -5,28 +5,26 @@
 // keeps none of these settings: they live in the module.
 #include "axon_internal.h"
 
-#include <initializer_list>
-
 namespace ostrum::axon {
 
 namespace {
-
-// One configuration request: w0 the axis, then the words given.
-int16_t configure(uint8_t card, uint16_t axis, Request nr, Outcome outcome,
-                  std::initializer_list<uint32_t> words) {
-    AxonCmdBlock b;
-    b.set_word(0, axis);
-    int k = 1;
-    for (uint32_t w : words)
-        b.set_word(k++, w);
-    return axon_request(card, nr, outcome, b);
-}
 
 // The foundation check, then the argument table row of the request.
 int16_t checked(uint8_t card, uint16_t axis, Request kind, uint16_t p1, uint16_t p2 = 0,
                 uint16_t p3 = 0, uint16_t p4 = 0) {
     const int16_t r = axis_check(card, axis);
     return r != 0 ? r : axon_api_parameter_check(kind, p1, p2, p3, p4, 0);
+}
+
+// An input that the enable value `on` switches on with its logic; any other
+// enable that passes the checks switches it off, sent as 0.
+int16_t switched_input(uint8_t card, uint16_t axis, Request nr, uint16_t on, uint16_t enable,
+                       uint16_t logic) {
+    const int16_t r = checked(card, axis, nr, enable, logic);
+    if (r != 0)
+        return r;
+    const uint32_t word = enable == on ? static_cast<uint32_t>(enable | logic) : 0;
+    return axis_request(card, axis, nr, Outcome::CallResult, {word});
 }
 
 } // namespace
@@ -43,35 +41,27 @@ AXON_API int16_t axon_set_pls_cfg(uint8_t card, uint16_t axis, uint16_t mode, ui
     if (r != 0)
         return r;
     const uint32_t word = mode == 0x40 ? (mode | logic | third) : (mode | logic);
-    return configure(card, axis, kReqPulse, Outcome::CallResult, {word});
+    return axis_request(card, axis, kReqPulse, Outcome::CallResult, {word});
 }
 
 AXON_API int16_t axon_set_enc_cfg(uint8_t card, uint16_t axis, uint16_t mode, uint8_t) {
     const int16_t r = checked(card, axis, kReqEncoder, mode);
-    return r != 0 ? r : configure(card, axis, kReqEncoder, Outcome::CallResult, {mode});
+    return r != 0 ? r : axis_request(card, axis, kReqEncoder, Outcome::CallResult, {mode});
 }
 
 AXON_API int16_t axon_set_limit(uint8_t card, uint16_t axis, uint16_t stop_mode, uint16_t logic) {
     const int16_t r = checked(card, axis, kReqLimit, stop_mode, logic);
     return r != 0 ? r
-                  : configure(card, axis, kReqLimit, Outcome::CallResult,
-                              {static_cast<uint32_t>(stop_mode | logic)});
+                  : axis_request(card, axis, kReqLimit, Outcome::CallResult,
+                                 {static_cast<uint32_t>(stop_mode | logic)});
 }
 
 AXON_API int16_t axon_set_inp(uint8_t card, uint16_t axis, uint16_t enable, uint16_t logic) {
-    const int16_t r = checked(card, axis, kReqInPosition, enable, logic);
-    if (r != 0)
-        return r;
-    const uint32_t word = enable == 0x8000 ? (enable | logic) : 0;
-    return configure(card, axis, kReqInPosition, Outcome::CallResult, {word});
+    return switched_input(card, axis, kReqInPosition, 0x8000, enable, logic);
 }
 
 AXON_API int16_t axon_set_alarm(uint8_t card, uint16_t axis, uint16_t enable, uint16_t logic) {
-    const int16_t r = checked(card, axis, kReqAlarm, enable, logic);
-    if (r != 0)
-        return r;
-    const uint32_t word = enable == 0x2000 ? (enable | logic) : 0;
-    return configure(card, axis, kReqAlarm, Outcome::CallResult, {word});
+    return switched_input(card, axis, kReqAlarm, 0x2000, enable, logic);
 }
 
 AXON_API int16_t axon_servo_on(uint8_t card, uint16_t axis, uint8_t on, uint8_t last) {
@@ -83,7 +73,7 @@ AXON_API int16_t axon_servo_on(uint8_t card, uint16_t axis, uint8_t on, uint8_t 
     // Bit 1 + 4i is the servo-on output of axis i; AXIS_UNUSED has none.
     const int16_t index = axon_axis_index_get(axis);
     const uint32_t bit = (on == 1 && index >= 0) ? 1u << (1 + 4 * index) : 0;
-    return configure(card, axis, kReqServo, Outcome::CallResult, {bit, last});
+    return axis_request(card, axis, kReqServo, Outcome::CallResult, {bit, last});
 }
 
 AXON_API int16_t axon_set_filter(uint8_t card, uint16_t axis, uint16_t enable, uint16_t inputs,
@@ -92,7 +82,7 @@ AXON_API int16_t axon_set_filter(uint8_t card, uint16_t axis, uint16_t enable, u
     if (r != 0)
         return r;
     const uint32_t word = enable == 1 ? (inputs | delay) : 0;
-    return configure(card, axis, kReqFilter, Outcome::CallResult, {word});
+    return axis_request(card, axis, kReqFilter, Outcome::CallResult, {word});
 }
 
 AXON_API int16_t axon_set_softlimit(uint8_t card, uint16_t axis, uint16_t enable, uint16_t source,
@@ -100,7 +90,7 @@ AXON_API int16_t axon_set_softlimit(uint8_t card, uint16_t axis, uint16_t enable
     const int16_t r = checked(card, axis, kReqSoftLimit, enable, source);
     if (r != 0)
         return r;
-    return configure(
+    return axis_request(
         card, axis, kReqSoftLimit, Outcome::DriverStatus,
         {enable == 3 ? 3u : 0u, source, static_cast<uint32_t>(plus), static_cast<uint32_t>(minus)});
 }
@@ -110,7 +100,7 @@ AXON_API int16_t axon_set_home_cfg(uint8_t card, uint16_t axis, uint16_t flag1, 
     const int16_t r = checked(card, axis, kReqHomeConfig, flag1, flag2, flag3, mode);
     if (r != 0)
         return r;
-    return configure(
+    return axis_request(
         card, axis, kReqHomeConfig, Outcome::CallResult,
         {static_cast<uint32_t>(flag1 | flag2 | flag3), mode, static_cast<uint32_t>(offset)});
 }
@@ -124,7 +114,7 @@ AXON_API int16_t axon_set_vring(uint8_t card, uint16_t axis, uint16_t enable, ui
         return r;
     if ((r = axis_check(card, axis)) != 0)
         return r;
-    return configure(card, axis, kReqRing, Outcome::DriverStatus, {enable, ring});
+    return axis_request(card, axis, kReqRing, Outcome::DriverStatus, {enable, ring});
 }
 
 AXON_API int16_t axon_set_mpg(uint8_t card, uint16_t axis, uint16_t mode, uint32_t pulses,
@@ -142,7 +132,7 @@ AXON_API int16_t axon_set_mpg(uint8_t card, uint16_t axis, uint16_t mode, uint32
         if (axon_speed_validate(card, axis, speed, &reg) != 1)
             return kErrPulserSpeed;
     }
-    return configure(card, axis, kReqPulser, Outcome::CallResult, {mode, pulses, reg});
+    return axis_request(card, axis, kReqPulser, Outcome::CallResult, {mode, pulses, reg});
 }
 
 AXON_API int16_t axon_t_set_avtri(uint8_t card, uint16_t axis, uint16_t mode) {
@@ -151,12 +141,12 @@ AXON_API int16_t axon_t_set_avtri(uint8_t card, uint16_t axis, uint16_t mode) {
         return r;
     if (mode != 0 && mode != 8)
         return kErrAvtriMode;
-    return configure(card, axis, kReqAvtri, Outcome::CallResult, {mode});
+    return axis_request(card, axis, kReqAvtri, Outcome::CallResult, {mode});
 }
 
 AXON_API int16_t axon_set_int_factor(uint8_t card, uint16_t axis, uint16_t factors) {
     const int16_t r = checked(card, axis, kReqIntFactor, factors);
-    return r != 0 ? r : configure(card, axis, kReqIntFactor, Outcome::DriverStatus, {factors});
+    return r != 0 ? r : axis_request(card, axis, kReqIntFactor, Outcome::DriverStatus, {factors});
 }
 
 } // extern "C"

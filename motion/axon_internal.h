@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <initializer_list>
+
 namespace ostrum::axon {
 
 constexpr int kCardCount = 8;
@@ -215,6 +217,10 @@ int axon_ioctl(int fd, uint8_t nr, AxonCmdBlock &block);
 
 // One exchange on an open card under the given outcome.
 int16_t axon_request(uint8_t card, uint8_t nr, Outcome outcome, AxonCmdBlock &block);
+// The same for a request that takes the axis in w0 and the given words after
+// it, and whose reply is not read.
+int16_t axis_request(uint8_t card, uint16_t axis, uint8_t nr, Outcome outcome,
+                     std::initializer_list<uint32_t> words);
 
 // Multiplier of a range: 8000000 / range in single precision, widened.
 double range_multiplier(uint32_t range);
@@ -226,6 +232,9 @@ void axis_set_range(AxonAxisInfo &axis, uint32_t range);
 uint32_t to_u32_sat(double value);
 uint16_t to_u16_sat(double value);
 
+// The card check of an operation that names no axis: the foundation check
+// with all three axes unused.
+int16_t card_check(uint8_t card);
 // The card and axis check of an operation on one axis: the foundation check
 // with the other two axes unused.
 int16_t axis_check(uint8_t card, uint16_t axis);

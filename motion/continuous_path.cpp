@@ -15,18 +15,19 @@ constexpr double kWidenSecond = 1.414213;
 constexpr double kWidenThird = 1.73205;
 constexpr uint16_t kNoThirdAxis = 0xFF;
 
-int16_t card_check(uint8_t card) {
-    return axon_foundation_check(card, AXIS_UNUSED, AXIS_UNUSED, AXIS_UNUSED);
-}
-
 uint32_t widened(uint32_t range, double factor) {
     return to_u32_sat(static_cast<double>(range) * factor);
 }
 
-int16_t segment(uint8_t card, uint16_t flag, uint8_t nr, AxonCmdBlock &b) {
+// The checks every segment starts with: its flag, then the card.
+int16_t segment_check(uint8_t card, uint16_t flag) {
     if (flag != 0 && flag != 1)
         return kErrSegmentFlag;
-    const int16_t r = card_check(card);
+    return card_check(card);
+}
+
+int16_t segment(uint8_t card, uint16_t flag, uint8_t nr, AxonCmdBlock &b) {
+    const int16_t r = segment_check(card, flag);
     if (r != 0)
         return r;
     return axon_request(card, nr, Outcome::DriverStatus, b);
@@ -136,9 +137,7 @@ AXON_API int16_t axon_conti_line3_move(uint8_t card, int32_t x, int32_t y, int32
 
 AXON_API int16_t axon_conti_arc2_move(uint8_t card, uint16_t direction, int32_t cx, int32_t cy,
                                       int32_t ex, int32_t ey, uint16_t flag) {
-    if (flag != 0 && flag != 1)
-        return kErrSegmentFlag;
-    const int16_t r = card_check(card);
+    const int16_t r = segment_check(card, flag);
     if (r != 0)
         return r;
     if (direction != ARC_CW && direction != ARC_CCW)
@@ -150,7 +149,7 @@ AXON_API int16_t axon_conti_arc2_move(uint8_t card, uint16_t direction, int32_t 
     b.set_word(3, static_cast<uint32_t>(ex));
     b.set_word(4, static_cast<uint32_t>(ey));
     b.set_word(5, flag);
-    return segment(card, flag, kReqContiArc2, b);
+    return axon_request(card, kReqContiArc2, Outcome::DriverStatus, b);
 }
 
 } // extern "C"

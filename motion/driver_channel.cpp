@@ -142,6 +142,16 @@ int16_t axon_request(uint8_t card, uint8_t nr, Outcome outcome, AxonCmdBlock &bl
     return 0;
 }
 
+int16_t axis_request(uint8_t card, uint16_t axis, uint8_t nr, Outcome outcome,
+                     std::initializer_list<uint32_t> words) {
+    AxonCmdBlock b;
+    b.set_word(0, axis);
+    int k = 1;
+    for (uint32_t w : words)
+        b.set_word(k++, w);
+    return axon_request(card, nr, outcome, b);
+}
+
 } // namespace ostrum::axon
 
 using namespace ostrum::axon;

@@ -65,62 +65,53 @@ int16_t status_check(uint8_t card, uint8_t nr, const Axes &ax, int32_t d1, int32
     return axon_axes_status_check(card, ax.mask(), bytes);
 }
 
-int16_t t_line(uint8_t card, uint8_t nr, const Axes &ax, uint32_t SV, uint32_t V, uint32_t A,
-               uint32_t D, int32_t p1, int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
-    int16_t r = check_axes(card, nr, ax, mode);
-    if (r != 0 || (r = status_check(card, nr, ax, p1, p2, p3)) != 0)
-        return r;
+// The profile of a T-curve line or arc: constant speed when SV = V.
+AxonMotionParams t_profile(uint32_t SV, uint32_t V, uint32_t A, uint32_t D) {
     AxonMotionParams p{};
     p.kind = SV == V ? PROFILE_CONSTANT : PROFILE_T_CURVE;
     p.SV = SV, p.V = V, p.A = A, p.D = D;
-    if ((r = axon_motion_parameter_check(card, ax.a1, &p)) != 0)
-        return r;
-    const uint32_t flag = SV == V  ? kFlagConstantSpeed
-                          : A == D ? kFlagTCurve
-                                   : kFlagTCurveAsymmetric;
-    AxonCmdBlock b;
-    int k = 0;
-    b.set_word(k++, ax.packed());
-    b.set_word(k++, p.SVr);
-    b.set_word(k++, p.Vr);
-    b.set_word(k++, p.Ar);
-    b.set_word(k++, p.Dr);
-    b.set_word(k++, flag);
-    b.set_word(k++, static_cast<uint32_t>(p1));
-    b.set_word(k++, static_cast<uint32_t>(p2));
-    if (ax.three())
-        b.set_word(k++, static_cast<uint32_t>(p3));
-    b.set_word(k++, offset_word(off));
-    b.set_word(k, mode);
-    return axon_request(card, nr, Outcome::DriverStatus, b);
+    return p;
 }
 
-int16_t s_line(uint8_t card, uint8_t nr, const Axes &ax, uint32_t SV, uint32_t V, uint32_t K,
-               uint32_t L, int32_t p1, int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
-    int16_t r = check_axes(card, nr, ax, mode);
-    if (r != 0 || (r = status_check(card, nr, ax, p1, p2, p3)) != 0)
-        return r;
+AxonMotionParams s_profile(uint32_t SV, uint32_t V, uint32_t K, uint32_t L) {
     AxonMotionParams p{};
     p.kind = PROFILE_S_CURVE;
     p.SV = SV, p.V = V, p.K = K, p.L = L;
+    return p;
+}
+
+// A line of two or three axes under a T-curve, constant-speed or S-curve
+// profile: the checks, the axes status check, then the move.
+int16_t line(uint8_t card, uint8_t nr, const Axes &ax, AxonMotionParams p, int32_t p1, int32_t p2,
+             int32_t p3, int16_t off, uint16_t mode) {
+    int16_t r = check_axes(card, nr, ax, mode);
+    if (r != 0 || (r = status_check(card, nr, ax, p1, p2, p3)) != 0)
+        return r;
     if ((r = axon_motion_parameter_check(card, ax.a1, &p)) != 0)
         return r;
-    const bool symmetric = K == L;
-    // As for the single-axis S-curve: the deceleration point divides by L.
-    if (!symmetric && L == 0)
-        return kErrDecRate;
-    const uint32_t decel =
-        symmetric ? offset_word(off)
-                  : S_curve_manual_deceleration_point_calculate(
-                        SV, V, L, axon_maximum_absolute_finish_point_get(p1, p2, p3), off);
+    // The flags compare the raw values, not the registers.
+    uint32_t rate1 = p.Ar, rate2 = p.Dr, decel = offset_word(off), flag = 0;
+    if (p.kind == PROFILE_S_CURVE) {
+        const bool symmetric = p.K == p.L;
+        // As for the single-axis S-curve: the deceleration point divides by L.
+        if (!symmetric && p.L == 0)
+            return kErrDecRate;
+        if (!symmetric)
+            decel = S_curve_manual_deceleration_point_calculate(
+                p.SV, p.V, p.L, axon_maximum_absolute_finish_point_get(p1, p2, p3), off);
+        rate1 = p.Kr, rate2 = p.Lr;
+        flag = symmetric ? kFlagSCurve : kFlagSCurveAsymmetric;
+    } else {
+        flag = p.SV == p.V ? kFlagConstantSpeed : p.A == p.D ? kFlagTCurve : kFlagTCurveAsymmetric;
+    }
     AxonCmdBlock b;
     int k = 0;
     b.set_word(k++, ax.packed());
     b.set_word(k++, p.SVr);
     b.set_word(k++, p.Vr);
-    b.set_word(k++, p.Kr);
-    b.set_word(k++, p.Lr);
-    b.set_word(k++, symmetric ? kFlagSCurve : kFlagSCurveAsymmetric);
+    b.set_word(k++, rate1);
+    b.set_word(k++, rate2);
+    b.set_word(k++, flag);
     b.set_word(k++, static_cast<uint32_t>(p1));
     b.set_word(k++, static_cast<uint32_t>(p2));
     if (ax.three())
@@ -306,27 +297,29 @@ extern "C" {
 AXON_API int16_t axon_t_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
                                    uint32_t V, uint32_t A, uint32_t D, int32_t p1, int32_t p2,
                                    int16_t off, uint16_t mode) {
-    return t_line(card, kReqTLine2, {axis1, axis2, 0, false}, SV, V, A, D, p1, p2, 0, off, mode);
+    return line(card, kReqTLine2, {axis1, axis2, 0, false}, t_profile(SV, V, A, D), p1, p2, 0, off,
+                mode);
 }
 
 AXON_API int16_t axon_t_line3_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint16_t axis3,
                                    uint32_t SV, uint32_t V, uint32_t A, uint32_t D, int32_t p1,
                                    int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
-    return t_line(card, kReqTLine3, {axis1, axis2, axis3, true}, SV, V, A, D, p1, p2, p3, off,
-                  mode);
+    return line(card, kReqTLine3, {axis1, axis2, axis3, true}, t_profile(SV, V, A, D), p1, p2, p3,
+                off, mode);
 }
 
 AXON_API int16_t axon_s_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
                                    uint32_t V, uint32_t K, uint32_t L, int32_t p1, int32_t p2,
                                    int16_t off, uint16_t mode) {
-    return s_line(card, kReqSLine2, {axis1, axis2, 0, false}, SV, V, K, L, p1, p2, 0, off, mode);
+    return line(card, kReqSLine2, {axis1, axis2, 0, false}, s_profile(SV, V, K, L), p1, p2, 0, off,
+                mode);
 }
 
 AXON_API int16_t axon_s_line3_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint16_t axis3,
                                    uint32_t SV, uint32_t V, uint32_t K, uint32_t L, int32_t p1,
                                    int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
-    return s_line(card, kReqSLine3, {axis1, axis2, axis3, true}, SV, V, K, L, p1, p2, p3, off,
-                  mode);
+    return line(card, kReqSLine3, {axis1, axis2, axis3, true}, s_profile(SV, V, K, L), p1, p2, p3,
+                off, mode);
 }
 
 AXON_API int16_t axon_t_arc2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
@@ -338,9 +331,7 @@ AXON_API int16_t axon_t_arc2_move(uint8_t card, uint16_t axis1, uint16_t axis2, 
     int16_t r = check_axes(card, kReqTArc2, ax, mode);
     if (r != 0 || (r = status_check(card, kReqTArc2, ax, 0, 0, 0)) != 0)
         return r;
-    AxonMotionParams p{};
-    p.kind = SV == V ? PROFILE_CONSTANT : PROFILE_T_CURVE;
-    p.SV = SV, p.V = V, p.A = A, p.D = A;
+    AxonMotionParams p = t_profile(SV, V, A, A);
     if ((r = axon_motion_parameter_check(card, axis1, &p)) != 0)
         return r;
     uint32_t point = 0;

@@ -15,6 +15,10 @@ constexpr uint16_t kStopModeB = 0x27;
 
 } // namespace
 
+int16_t card_check(uint8_t card) {
+    return axon_foundation_check(card, AXIS_UNUSED, AXIS_UNUSED, AXIS_UNUSED);
+}
+
 int16_t axis_check(uint8_t card, uint16_t axis) {
     return axon_foundation_check(card, axis, AXIS_UNUSED, AXIS_UNUSED);
 }
@@ -59,18 +63,11 @@ int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
     if (r != 0 || (r = axon_motion_parameter_check(card, axis, &p)) != 0)
         return r;
     const DistanceWords d = distance_words(distance);
-    AxonCmdBlock b;
-    b.set_word(0, axis);
-    b.set_word(1, p.SVr);
-    b.set_word(2, p.Vr);
-    b.set_word(3, p.Ar);
-    b.set_word(4, p.Dr);
-    b.set_word(5, p.A == p.D ? kFlagTCurve
-                             : kFlagTCurveAsymmetric); // on the raw values, not the registers
-    b.set_word(6, d.magnitude);
-    b.set_word(7, prepared ? kPreparedDirection : d.direction);
-    b.set_word(8, offset_word(offset));
-    return axon_request(card, kReqTCurve, Outcome::DriverStatus, b);
+    // The flag compares the raw values, not the registers.
+    const uint32_t flag = p.A == p.D ? kFlagTCurve : kFlagTCurveAsymmetric;
+    return axis_request(card, axis, kReqTCurve, Outcome::DriverStatus,
+                        {p.SVr, p.Vr, p.Ar, p.Dr, flag, d.magnitude,
+                         prepared ? kPreparedDirection : d.direction, offset_word(offset)});
 }
 
 int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t K, uint32_t L,
@@ -87,19 +84,13 @@ int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
         return kErrDecRate;
     const DistanceWords d = distance_words(distance);
     const bool symmetric = p.K == p.L;
-    AxonCmdBlock b;
-    b.set_word(0, axis);
-    b.set_word(1, p.SVr);
-    b.set_word(2, p.Vr);
-    b.set_word(3, p.Kr);
-    b.set_word(4, p.Lr);
-    b.set_word(5, symmetric ? kFlagSCurve : kFlagSCurveAsymmetric);
-    b.set_word(6, d.magnitude);
-    b.set_word(7, prepared ? kPreparedDirection : d.direction);
-    b.set_word(8, symmetric ? offset_word(offset)
-                            : S_curve_manual_deceleration_point_calculate(p.SV, p.V, p.L,
-                                                                          d.magnitude, offset));
-    return axon_request(card, kReqSCurve, Outcome::DriverStatus, b);
+    const uint32_t decel =
+        symmetric
+            ? offset_word(offset)
+            : S_curve_manual_deceleration_point_calculate(p.SV, p.V, p.L, d.magnitude, offset);
+    return axis_request(card, axis, kReqSCurve, Outcome::DriverStatus,
+                        {p.SVr, p.Vr, p.Kr, p.Lr, symmetric ? kFlagSCurve : kFlagSCurveAsymmetric,
+                         d.magnitude, prepared ? kPreparedDirection : d.direction, decel});
 }
 
 } // namespace ostrum::axon
@@ -147,13 +138,8 @@ AXON_API int16_t axon_velocity_move(uint8_t card, uint16_t axis, uint32_t SV, ui
     p.SV = SV, p.V = V, p.A = A;
     if ((r = axon_motion_parameter_check(card, axis, &p)) != 0)
         return r;
-    AxonCmdBlock b;
-    b.set_word(0, axis);
-    b.set_word(1, p.SVr);
-    b.set_word(2, p.Vr);
-    b.set_word(3, p.Ar);
-    b.set_word(4, direction);
-    return axon_request(card, kReqVelocity, Outcome::DriverStatus, b);
+    return axis_request(card, axis, kReqVelocity, Outcome::DriverStatus,
+                        {p.SVr, p.Vr, p.Ar, direction});
 }
 
 AXON_API int16_t axon_const_move(uint8_t card, uint16_t axis, uint32_t V, int32_t distance) {
@@ -196,16 +182,13 @@ AXON_API int16_t axon_stop_move(uint8_t card, uint16_t axis, uint16_t mode) {
         return r;
     if ((probe.word(0) & 0xFF) == 1)
         return 0; // already done: nothing to stop
-    AxonCmdBlock stop;
-    stop.set_word(0, axis);
-    stop.set_word(1, mode);
-    return axon_request(card, kReqStop, Outcome::CallResult, stop);
+    return axis_request(card, axis, kReqStop, Outcome::CallResult, {mode});
 }
 
 static int16_t drive_mask_request(uint8_t card, uint16_t mask, Request nr) {
     if (mask & ~0xFu)
         return kErrAxisBits;
-    const int16_t r = axon_foundation_check(card, AXIS_UNUSED, AXIS_UNUSED, AXIS_UNUSED);
+    const int16_t r = card_check(card);
     if (r != 0)
         return r;
     AxonCmdBlock b;
@@ -233,22 +216,15 @@ AXON_API int16_t axon_t_change_v(uint8_t card, uint16_t axis, uint32_t V, uint32
         return kErrAcc;
     if (D != 0 && !axon_accelration_validate(card, axis, D, &d))
         return kErrDec;
-    AxonCmdBlock b;
-    b.set_word(0, axis);
-    b.set_word(1, v);
-    b.set_word(2, a);
-    b.set_word(3, d);
-    return axon_request(card, kReqChangeSpeed, Outcome::DriverStatus, b);
+    return axis_request(card, axis, kReqChangeSpeed, Outcome::DriverStatus, {v, a, d});
 }
 
 AXON_API int16_t axon_change_p(uint8_t card, uint16_t axis, int32_t position) {
     const int16_t r = single_axis_check(card, axis);
     if (r != 0)
         return r;
-    AxonCmdBlock b;
-    b.set_word(0, axis);
-    b.set_word(1, static_cast<uint32_t>(position));
-    return axon_request(card, kReqChangePosition, Outcome::DriverStatus, b);
+    return axis_request(card, axis, kReqChangePosition, Outcome::DriverStatus,
+                        {static_cast<uint32_t>(position)});
 }
 
 } // extern "C"

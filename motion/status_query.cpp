@@ -28,10 +28,7 @@ int16_t set_counter(uint8_t card, uint16_t axis, Request nr, int32_t value) {
     const int16_t r = axis_check(card, axis);
     if (r != 0)
         return r;
-    AxonCmdBlock b;
-    b.set_word(0, axis);
-    b.set_word(1, static_cast<uint32_t>(value));
-    return axon_request(card, nr, Outcome::CallResult, b);
+    return axis_request(card, axis, nr, Outcome::CallResult, {static_cast<uint32_t>(value)});
 }
 
 // Speed or acceleration from its register value with the axis' multiplier.

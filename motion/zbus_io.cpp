@@ -8,7 +8,7 @@ namespace ostrum::axon {
 namespace {
 
 int16_t zbus_card_check(uint8_t card) {
-    const int16_t r = axon_foundation_check(card, AXIS_UNUSED, AXIS_UNUSED, AXIS_UNUSED);
+    const int16_t r = card_check(card);
     if (r != 0)
         return r;
     return AXON_INFO[card].module_type == TYPE_AXONF ? 0 : kErrNotSupported;

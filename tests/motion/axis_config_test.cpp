@@ -5,12 +5,8 @@
 
 #include <ostrum/axon_dll.h>
 
-#include <functional>
-
 namespace ostrum::test {
 namespace {
-
-using Call = std::function<int16_t()>;
 
 // Card 0 open with M = 1.0; card 5 closed.
 class AxisConfig : public MotionTest {
@@ -168,15 +164,12 @@ TEST_F(AxisConfig, ExchangeResults) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.nr));
-        ctl.motion.clear_faults();
-        ctl.motion.add_fault({.nr = c.nr, .fail_call = true, .status = 0x8000});
+        set_faults({{.nr = c.nr, .fail_call = true, .status = 0x8000}});
         EXPECT_EQ(c.call(), c.failed);
-        ctl.motion.clear_faults();
-        ctl.motion.add_fault({.nr = c.nr, .status = 0x8016});
+        set_faults({{.nr = c.nr, .status = 0x8016}});
         EXPECT_EQ(c.call(), c.translated);
         // The detail of a driver-status operation is the low half of w0.
-        ctl.motion.clear_faults();
-        ctl.motion.add_fault({.nr = c.nr, .status = 0x800C, .w0 = 0x70005});
+        set_faults({{.nr = c.nr, .status = 0x800C, .w0 = 0x70005}});
         EXPECT_EQ(c.call(), c.translated ? -305 : 0);
     }
 }

@@ -8,16 +8,11 @@
 
 #include <ostrum/axon_dll.h>
 
-#include <functional>
-
 namespace ostrum::test {
 namespace {
 
-using Call = std::function<int16_t()>;
 constexpr uint16_t kPreset = STATUS_UNANSWERED;
 constexpr uint32_t kNo = DIR_NO_MOTION, kBoth = DIR_BOTH;
-
-uint32_t word(int32_t v) { return static_cast<uint32_t>(v); }
 
 // Ranges: card 0 8000000 (M = 1), card 1 100000, card 2 16000, card 3
 // 5000000; card 5 stays closed.
@@ -35,13 +30,6 @@ class ContinuousPath : public MotionTest {
         clear_log();
     }
     uint32_t range(int card, int axis) const { return axon::AXON_INFO[card].axes[axis].range; }
-    void script(const std::vector<MotionFault> &faults) {
-        ctl.motion.clear_faults();
-        for (const auto &f : faults)
-            ctl.motion.add_fault(f);
-        settle();
-        clear_log();
-    }
 };
 
 TEST_F(ContinuousPath, ChecksInOrderSendNothing) {
@@ -344,10 +332,7 @@ TEST_F(ContinuousPath, ExchangeResults) {
         SCOPED_TRACE(c.name);
         script(c.faults);
         EXPECT_EQ(c.call(), c.code);
-        std::vector<uint8_t> numbers;
-        for (const auto &r : requests())
-            numbers.push_back(r.nr);
-        EXPECT_EQ(numbers, c.sent_numbers);
+        EXPECT_EQ(request_numbers(), c.sent_numbers);
     }
 }
 

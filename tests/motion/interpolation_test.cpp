@@ -8,12 +8,9 @@
 
 #include <ostrum/axon_dll.h>
 
-#include <functional>
-
 namespace ostrum::test {
 namespace {
 
-using Call = std::function<int16_t()>;
 constexpr uint16_t kPreset = STATUS_UNANSWERED;
 constexpr uint32_t kNo = DIR_NO_MOTION, kBoth = DIR_BOTH;
 
@@ -22,29 +19,7 @@ SentRequest axes_check(int card, uint32_t mask, uint32_t x, uint32_t y, uint32_t
     return sent(card, 56, {mask, x, y, z, u}, kPreset);
 }
 
-uint32_t word(int32_t v) { return static_cast<uint32_t>(v); }
-
-// Card 0 with M = 1.0 (register values equal the values), card 1 with range
-// 100000 (M = 80); card 5 stays closed.
-class Interpolation : public MotionTest {
-  protected:
-    void SetUp() override {
-        place(0, TYPE_AXON, 8000000);
-        place(1, TYPE_AXON, 100000);
-        place(5, TYPE_AXON);
-        install();
-        ASSERT_EQ(axon_open(0), 0);
-        ASSERT_EQ(axon_open(1), 0);
-        clear_log();
-    }
-    void script(const std::vector<MotionFault> &faults) {
-        ctl.motion.clear_faults();
-        for (const auto &f : faults)
-            ctl.motion.add_fault(f);
-        settle();
-        clear_log();
-    }
-};
+class Interpolation : public TwoOpenCards {};
 
 TEST_F(Interpolation, RequestWords) {
     struct Case {
@@ -327,10 +302,7 @@ TEST_F(Interpolation, ExchangeResults) {
         SCOPED_TRACE(c.name);
         script(c.faults);
         EXPECT_EQ(c.call(), c.code);
-        std::vector<uint8_t> numbers;
-        for (const auto &r : requests())
-            numbers.push_back(r.nr);
-        EXPECT_EQ(numbers, c.sent_numbers);
+        EXPECT_EQ(request_numbers(), c.sent_numbers);
     }
 }
 

@@ -8,28 +8,12 @@
 
 #include <ostrum/axon_dll.h>
 
-#include <functional>
-
 namespace ostrum::test {
 namespace {
 
-using Call = std::function<int16_t()>;
 constexpr uint16_t kPreset = STATUS_UNANSWERED;
 
-// Card 0 with M = 1.0 (a register value equals the value), card 1 with
-// range 100000 (M = 80); card 5 stays closed.
-class SingleAxis : public MotionTest {
-  protected:
-    void SetUp() override {
-        place(0, TYPE_AXON, 8000000);
-        place(1, TYPE_AXON, 100000);
-        place(5, TYPE_AXON);
-        install();
-        ASSERT_EQ(axon_open(0), 0);
-        ASSERT_EQ(axon_open(1), 0);
-        clear_log();
-    }
-};
+class SingleAxis : public TwoOpenCards {};
 
 TEST_F(SingleAxis, RequestWords) {
     // clang-format off
@@ -97,9 +81,7 @@ TEST_F(SingleAxis, RequestWords) {
     // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ctl.motion.clear_faults();
-        for (const auto &f : c.faults)
-            ctl.motion.add_fault(f);
+        set_faults(c.faults);
         clear_log();
         EXPECT_EQ(c.call(), 0);
         EXPECT_EQ(requests(), c.expected);
@@ -243,9 +225,7 @@ TEST_F(SingleAxis, ExchangeResults) {
     // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ctl.motion.clear_faults();
-        for (const auto &f : c.faults)
-            ctl.motion.add_fault(f);
+        set_faults(c.faults);
         EXPECT_EQ(c.call(), c.code);
     }
 }

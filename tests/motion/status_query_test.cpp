@@ -74,9 +74,8 @@ constexpr int64_t kMarker = 0x55;
 TEST_F(StatusQuery, RepliesAndTheirWords) {
     for (const auto &c : kQueries) {
         SCOPED_TRACE(c.name);
-        ctl.motion.clear_faults();
         // The status is not read: an error status still gives the words.
-        ctl.motion.add_fault({.nr = c.nr, .status = 0x8016, .w0 = c.w0});
+        set_faults({{.nr = c.nr, .status = 0x8016, .w0 = c.w0}});
         clear_log();
         int64_t out = kMarker;
         EXPECT_EQ(c.query(0, AXIS_Z, out), 0);
@@ -88,8 +87,7 @@ TEST_F(StatusQuery, RepliesAndTheirWords) {
 TEST_F(StatusQuery, FailuresLeaveTheOutputs) {
     for (const auto &c : kQueries) {
         SCOPED_TRACE(c.name);
-        ctl.motion.clear_faults();
-        ctl.motion.add_fault({.nr = c.nr, .fail_call = true, .w0 = c.w0});
+        set_faults({{.nr = c.nr, .fail_call = true, .w0 = c.w0}});
         int64_t out = kMarker;
         EXPECT_EQ(c.query(0, AXIS_X, out), c.failed);
         EXPECT_EQ(c.query(5, AXIS_X, out), -201);
@@ -143,9 +141,7 @@ TEST_F(StatusQuery, SpeedAndAccelerationFollowTheMultiplier) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.range);
         ASSERT_EQ(axon_set_range(0, AXIS_Y, c.range), 0);
-        ctl.motion.clear_faults();
-        ctl.motion.add_fault({.nr = 26, .w0 = c.reg});
-        ctl.motion.add_fault({.nr = 27, .w0 = c.reg});
+        set_faults({{.nr = 26, .w0 = c.reg}, {.nr = 27, .w0 = c.reg}});
         uint32_t speed = 1, acc = 1;
         EXPECT_EQ(axon_get_speed(0, AXIS_Y, &speed), 0);
         EXPECT_EQ(axon_get_acc(0, AXIS_Y, &acc), 0);
@@ -202,8 +198,7 @@ TEST_F(StatusQuery, ZbusExchanges) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ctl.motion.clear_faults();
-        ctl.motion.add_fault(c.fault);
+        set_faults({c.fault});
         clear_log();
         uint16_t in = 0x5555;
         EXPECT_EQ(axon_get_Zbus_DI(0, 8, &in, 1), c.code);
@@ -216,8 +211,7 @@ TEST_F(StatusQuery, ZbusExchanges) {
     EXPECT_EQ(requests(), std::vector<SentRequest>{sent(0, 58, {7, 0xBEEF})});
     ctl.motion.add_fault({.nr = 58, .fail_call = true});
     EXPECT_EQ(axon_set_Zbus_DO(0, 0, 1), -161);
-    ctl.motion.clear_faults();
-    ctl.motion.add_fault({.nr = 58, .status = 0x8016});
+    set_faults({{.nr = 58, .status = 0x8016}});
     EXPECT_EQ(axon_set_Zbus_DO(0, 0, 1), 0); // status not read
 }
 

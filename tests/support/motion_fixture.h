@@ -5,15 +5,24 @@
 
 #include "controller.h"
 
+#include <ostrum/axon_dll.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ostrum::test {
 
 using sim::MotionFault;
+
+// An operation under test, with its arguments bound.
+using Call = std::function<int16_t()>;
+
+// A signed value as the 32-bit word it goes out in.
+inline uint32_t word(int32_t v) { return static_cast<uint32_t>(v); }
 
 // One request as the driver received it: card, number and the twelve words.
 struct SentRequest {
@@ -66,7 +75,20 @@ class MotionTest : public ::testing::Test {
         }
         return out;
     }
+    // The request numbers the driver has received since the last clear.
+    std::vector<uint8_t> request_numbers() const {
+        std::vector<uint8_t> out;
+        for (const auto &r : ctl.motion.log())
+            out.push_back(r.nr);
+        return out;
+    }
     void clear_log() { ctl.motion.clear_log(); }
+    // The driver answers with these faults from now on, and with no others.
+    void set_faults(const std::vector<MotionFault> &faults) {
+        ctl.motion.clear_faults();
+        for (const auto &f : faults)
+            ctl.motion.add_fault(f);
+    }
     // Every axis idle and no path open, whatever the last case started.
     void settle() {
         for (int n = 0; n < sim::kMotionCards; ++n) {
@@ -77,6 +99,27 @@ class MotionTest : public ::testing::Test {
                 axis.done = true;
             }
         }
+    }
+    // A fresh start for the next case: these faults, every axis idle, an empty log.
+    void script(const std::vector<MotionFault> &faults) {
+        set_faults(faults);
+        settle();
+        clear_log();
+    }
+};
+
+// Card 0 with M = 1.0 (a register value equals the value) and card 1 with
+// range 100000 (M = 80), both open; card 5 stays closed.
+class TwoOpenCards : public MotionTest {
+  protected:
+    void SetUp() override {
+        place(0, TYPE_AXON, 8000000);
+        place(1, TYPE_AXON, 100000);
+        place(5, TYPE_AXON);
+        install();
+        ASSERT_EQ(axon_open(0), 0);
+        ASSERT_EQ(axon_open(1), 0);
+        clear_log();
     }
 };
 
