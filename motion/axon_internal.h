@@ -15,7 +15,6 @@ namespace ostrum::axon {
 constexpr int kCardCount = 8;
 constexpr int kAxisCount = 4;
 constexpr size_t kCmdBlockSize = 50;
-constexpr int kCmdWords = 12;
 
 struct AxonAxisInfo {
     double multiplier;
