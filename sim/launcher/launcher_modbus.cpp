@@ -41,17 +41,11 @@ const struct {
 
 // The slave of a COM port, whichever option names it first; the finishing
 // step checks that --modbus gave it.
-SlaveSetup *setup_of(ModbusScenario &s, const std::string &com_text, const std::string &option,
-                     std::string &error) {
-    unsigned long com = 0;
-    if (!parse_number(com_text, 1, 50, com)) {
-        error = option + ": bad COM number '" + com_text + "'";
-        return nullptr;
-    }
-    SlaveSetup &setup = s.setups[static_cast<int>(com)];
+SlaveSetup &setup_of(ModbusScenario &s, int com, const std::string &option) {
+    SlaveSetup &setup = s.setups[com];
     if (setup.named_by.empty())
         setup.named_by = option;
-    return &setup;
+    return setup;
 }
 
 std::string add_slave(const std::shared_ptr<ModbusScenario> &s, PortPlan &plan,
@@ -85,10 +79,10 @@ std::string add_data(ModbusScenario &s, const std::string &value) {
     const auto parts = split_fields(value, ',');
     if (parts.size() < 3)
         return "--modbus-data needs COM,TABLE,ADDR=VALUE[,VALUE...]: '" + value + "'";
-    std::string error;
-    SlaveSetup *setup = setup_of(s, parts[0], "--modbus-data", error);
-    if (!setup)
-        return error;
+    unsigned long com = 0;
+    if (!parse_number(parts[0], 1, 50, com))
+        return "--modbus-data: bad COM number '" + parts[0] + "'";
+    SlaveSetup &setup = setup_of(s, static_cast<int>(com), "--modbus-data");
     const ModbusTable *table = nullptr;
     for (const auto &t : kTables) {
         if (parts[1] == t.name)
@@ -108,7 +102,7 @@ std::string add_data(ModbusScenario &s, const std::string &value) {
         unsigned long n = 0;
         if (!parse_number(v, 0, bits ? 1 : 0xFFFF, n) || addr >= ModbusSlave::kTableSize)
             return "--modbus-data: bad value '" + v + "' at address " + std::to_string(addr);
-        setup->values.push_back({*table, static_cast<uint16_t>(addr++), static_cast<uint16_t>(n)});
+        setup.values.push_back({*table, static_cast<uint16_t>(addr++), static_cast<uint16_t>(n)});
     }
     return "";
 }
@@ -133,10 +127,8 @@ std::string add_fault(ModbusScenario &s, const std::string &value) {
     ParsedFault parsed;
     if (auto e = parse_fault(kModbusFaults, value, parsed); !e.empty())
         return e;
-    std::string error;
-    SlaveSetup *setup = setup_of(s, std::to_string(parsed.scope.unit), "--modbus-fault", error);
-    if (!setup)
-        return error;
+    // The grammar takes no "*" for the port: the unit is a COM number.
+    SlaveSetup &setup = setup_of(s, static_cast<int>(parsed.scope.unit), "--modbus-fault");
     ModbusFault fault;
     fault.fc = static_cast<int>(parsed.scope.request);
     fault.addr = static_cast<int>(parsed.scope.reg);
@@ -144,7 +136,7 @@ std::string add_fault(ModbusScenario &s, const std::string &value) {
     fault.value = parsed.action.args.empty() ? 0 : static_cast<uint8_t>(parsed.action.args[0]);
     fault.after = static_cast<int>(parsed.count.after);
     fault.times = static_cast<int>(parsed.count.times);
-    setup->faults.push_back(fault);
+    setup.faults.push_back(fault);
     return "";
 }
 
