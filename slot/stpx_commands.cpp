@@ -6,7 +6,6 @@
 namespace ostrum::slot {
 namespace {
 
-constexpr uint32_t kMaxSpeed = 2047;      // 11-bit speed and segment fields
 constexpr uint32_t kMaxLineAxis = 524287; // 19-bit distance of a module-run line
 constexpr uint8_t kMaxParamA = 254;
 constexpr uint8_t kMaxAccStep = 200;
@@ -33,9 +32,6 @@ struct Params {
     }
 };
 
-uint32_t magnitude(int32_t v) {
-    return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-}
 // Sign and magnitude with the sign in the field's top bit.
 uint32_t sign_magnitude(int32_t v, uint32_t sign_bit) {
     return magnitude(v) | (v < 0 ? sign_bit : 0u);

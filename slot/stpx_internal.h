@@ -30,6 +30,10 @@ constexpr int kFrameSize = 2 * kCopySize; // the second copy checks the first
 constexpr int kFrameParams = 8;
 constexpr uint8_t kLastWorkno = 80;
 
+// The largest value of the 11-bit speed and segment fields: also the
+// largest segment the module takes.
+constexpr uint32_t kMaxSpeed = 2047;
+
 // Command codes of the frames.
 enum StpxCommand : uint8_t {
     kCmdQueueReset = 0x00,
@@ -58,6 +62,14 @@ enum StpxCommand : uint8_t {
 // The queue counters and the job are the public C globals of <ostrum/stpx.h>.
 using ::fifo_full;
 using ::workno;
+
+// |v| without overflow at INT32_MIN.
+inline uint32_t magnitude(int32_t v) {
+    return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+}
+
+// A slot with a device that STPX_REGISTRATION accepted.
+inline bool registered(uint8_t slot) { return slot_in_range(slot) && card[slot].registered; }
 
 // The next sequence number, as every frame takes it.
 uint8_t next_workno();

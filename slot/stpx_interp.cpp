@@ -33,17 +33,12 @@ constexpr double kPi = 3.141592654;
 constexpr double kHalfPi = 1.570796327;
 
 constexpr uint32_t kTopSpeed = 2040;                  // keeps every segment within 2047
-constexpr uint32_t kMaxSegment = 2047;                // largest segment the module takes
 constexpr uint32_t kMaxLineAxis = STPX_LINE_MAX_AXIS; // distribution within 32 bits
 constexpr double kLengthLimit = 4294967296.0;         // 2^32
 
 // The kind and slot whose set-up the running state belongs to.
 uint8_t set_up_kind;
 uint8_t set_up_slot;
-
-uint32_t magnitude(int32_t v) {
-    return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-}
 
 // Truncation toward zero; a value beyond 32 bits saturates (the segment
 // command refuses it) instead of overflowing.
@@ -62,13 +57,11 @@ double angle(double x, double y) {
     return y > 0 ? kHalfPi : -kHalfPi;
 }
 
-bool registered(uint8_t slot) { return slot_in_range(slot) && card[slot].registered; }
-
 // A speed the job can progress with: a top segment of at least 1 and, at
 // constant speed, segments the module accepts.
 bool speed_usable(uint32_t speed, uint8_t mode) {
     if (mode != 0)
-        return speed >= 1 && speed <= kMaxSegment;
+        return speed >= 1 && speed <= kMaxSpeed;
     return High_Speed >= 1;
 }
 
@@ -320,6 +313,6 @@ extern "C" int STPX_INTP_STOP(void) {
 }
 
 extern "C" void STPX_GET_CARD(uint8_t slot) {
-    if (slot_in_range(slot) && card[slot].registered)
+    if (registered(slot))
         intp_state_machine();
 }

@@ -32,7 +32,7 @@ bool busy_twice(uint8_t slot, uint32_t busy) {
 }
 
 void wait_idle(uint8_t slot, uint32_t busy) {
-    if (!slot_in_range(slot) || !card[slot].registered)
+    if (!registered(slot))
         return;
     while (status(slot, kStpxStatus1) & kStatusRunning) {
     }
