@@ -5,6 +5,7 @@
 #include "launcher/launcher.h"
 #include "serial/serial_rmx.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -98,16 +99,15 @@ std::string add_module(const std::shared_ptr<SerialScenario> &s, PortPlan &plan,
     return "";
 }
 
-// The unit of an rmx fault is its module's port, by COM number.
+// The unit of an rmx fault is its module's port, by COM number (the
+// controller's ports are listed from COM1 on).
 bool port_unit(const std::string &name, int64_t &com) {
-    const std::string path = SerialPorts::port_path(name);
-    for (int n = 1; !path.empty(); ++n) {
-        if (SerialPorts::com_path(n) == path) {
-            com = n;
-            return true;
-        }
-    }
-    return false;
+    const auto ports = SerialPorts::controller_ports();
+    const auto it = std::find(ports.begin(), ports.end(), SerialPorts::port_path(name));
+    if (it == ports.end())
+        return false;
+    com = it - ports.begin() + 1;
+    return true;
 }
 
 const FaultGrammar kRmxFaults{
