@@ -38,3 +38,12 @@ function(ostrum_program name source)
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     set_property(GLOBAL APPEND PROPERTY OSTRUM_PROGRAMS ${name})
 endfunction()
+
+# Programs each made from its own NAME.c and linked with the same libraries.
+#   ostrum_programs(LIBRARIES library... PROGRAMS name...)
+function(ostrum_programs)
+    cmake_parse_arguments(P "" "" "LIBRARIES;PROGRAMS" ${ARGN})
+    foreach(name ${P_PROGRAMS})
+        ostrum_program(${name} ${name}.c ${P_LIBRARIES})
+    endforeach()
+endfunction()
