@@ -79,29 +79,17 @@ constexpr SubFunction kSubFunctions[] = {
     sub_function(42, 6),
 };
 
-// The data bytes an extra byte reads (its index plus one); 0 for none.
-unsigned data_needed(const Extra &e, uint16_t count) {
+// The index in data of the byte an extra byte repeats; -1 for a constant 0.
+int data_index(const Extra &e, uint16_t count) {
     switch (e.source) {
     case Source::AfterCount:
-        return count + 1u;
+        return count;
     case Source::Data:
-        return e.index + 1u;
+        return e.index;
     case Source::Zero:
         break;
     }
-    return 0;
-}
-
-uint8_t extra_byte(const Extra &e, const uint8_t *data, uint16_t count) {
-    switch (e.source) {
-    case Source::AfterCount:
-        return data[count];
-    case Source::Data:
-        return data[e.index];
-    case Source::Zero:
-        break;
-    }
-    return 0;
+    return -1;
 }
 
 // Bytes of the user-function request ahead of its data: address, fc, sub-function.
@@ -150,7 +138,7 @@ com_status build_user(uint8_t netid, uint8_t sub, uint16_t count, const uint8_t 
     p.reply = s->reply_length;
     p.data_read = count;
     for (unsigned k = 0; k < s->extra_count; ++k) {
-        const unsigned read = data_needed(s->extra[k], count);
+        const unsigned read = static_cast<unsigned>(data_index(s->extra[k], count) + 1);
         if (read > p.data_read)
             p.data_read = read;
     }
@@ -164,8 +152,10 @@ com_status build_user(uint8_t netid, uint8_t sub, uint16_t count, const uint8_t 
     b[2] = sub;
     memcpy(b + kUserHeader, data, count);
     uint8_t *x = b + kUserHeader + count;
-    for (unsigned k = 0; k < s->extra_count; ++k)
-        x[k] = extra_byte(s->extra[k], data, count);
+    for (unsigned k = 0; k < s->extra_count; ++k) {
+        const int i = data_index(s->extra[k], count);
+        x[k] = i < 0 ? 0 : data[i];
+    }
     frame.length = static_cast<uint16_t>(p.length);
     frame.reply_length = static_cast<uint16_t>(p.reply);
     // The reply after its first three bytes, its two CRC bytes included.

@@ -195,7 +195,7 @@ TEST_F(RmxExchange, SendThenOneRead) {
 }
 
 TEST_F(RmxExchange, LineReadsAgainstThePeer) {
-    enum Call { Readt, ReadtCs, SendReadt, SendReadtCs };
+    enum Call { SendReadt, SendReadtCs };
     const int64_t kUnset = -12345;
     const struct Case {
         const char *name;
