@@ -150,10 +150,15 @@ TEST(Steptime, EveryWallClockReadsRealTimePlusTheSkippedTime) {
     const uint64_t tod = uint64_t(tv.tv_sec) * kS + uint64_t(tv.tv_usec) * 1000;
     EXPECT_GE(tod + kMs, real + offset);
     EXPECT_LE(tod, real_ns(CLOCK_REALTIME) + offset);
+    // time() is the second of real time plus the skipped time at the call:
+    // between the seconds read just before and just after it.
     time_t t = 0;
+    const uint64_t second_before = (real_ns(CLOCK_REALTIME) + offset) / kS;
     const time_t now = time(&t);
+    const uint64_t second_after = (real_ns(CLOCK_REALTIME) + offset) / kS;
     EXPECT_EQ(now, t);
-    EXPECT_EQ(uint64_t(now), (real_ns(CLOCK_REALTIME) + offset) / kS);
+    EXPECT_GE(uint64_t(now), second_before);
+    EXPECT_LE(uint64_t(now), second_after);
     // Sleeping skips no processor time.
     EXPECT_LT(program_ns(CLOCK_PROCESS_CPUTIME_ID), real_ns(CLOCK_PROCESS_CPUTIME_ID) + kS);
 }
