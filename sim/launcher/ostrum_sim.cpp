@@ -34,12 +34,18 @@ constexpr int kUsageError = 2;
 constexpr int kForwarded[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 sigset_t original_mask;
 
-void block_forwarded_signals() {
+// The signals taken in run(): the stopping ones and the program's end.
+sigset_t waited_signals() {
     sigset_t set;
     sigemptyset(&set);
     for (int sig : kForwarded)
         sigaddset(&set, sig);
     sigaddset(&set, SIGCHLD);
+    return set;
+}
+
+void block_forwarded_signals() {
+    const sigset_t set = waited_signals();
     pthread_sigmask(SIG_BLOCK, &set, &original_mask);
 }
 
@@ -154,11 +160,7 @@ std::vector<std::string> program_environment(const std::string &root, const std:
 // Waits for the program to end, passing on every stopping signal that
 // ostrum-sim receives; returns its wait status, -1 when it cannot be waited for.
 int wait_forwarding(pid_t pid) {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kForwarded)
-        sigaddset(&set, sig);
-    sigaddset(&set, SIGCHLD);
+    const sigset_t set = waited_signals();
     for (;;) {
         int status = 0;
         const pid_t r = waitpid(pid, &status, WNOHANG);
