@@ -3,6 +3,8 @@
 // conventions and the translation of driver statuses into motion statuses.
 #include "axon_internal.h"
 
+#include "../common/byte_order.h"
+
 #include <sys/ioctl.h>
 
 namespace ostrum::axon {
@@ -84,19 +86,9 @@ void AxonCmdBlock::set_status(uint16_t value) {
     bytes[1] = static_cast<uint8_t>(value >> 8);
 }
 
-uint32_t AxonCmdBlock::word(int k) const {
-    const uint8_t *p = bytes + 2 + 4 * k;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+uint32_t AxonCmdBlock::word(int k) const { return load_le32(bytes + 2 + 4 * k); }
 
-void AxonCmdBlock::set_word(int k, uint32_t value) {
-    uint8_t *p = bytes + 2 + 4 * k;
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
+void AxonCmdBlock::set_word(int k, uint32_t value) { store_le32(bytes + 2 + 4 * k, value); }
 
 int16_t failed_call_code(uint8_t nr) {
     for (const auto &r : kFailedCallCodes) {
