@@ -16,6 +16,14 @@
 
 namespace ostrum::sim {
 
+// ostrum-sim's exit statuses of its own, as env and timeout have them, so
+// that a script tells them from the program's status, which passes through
+// unchanged: ostrum-sim itself failed (a bad option, a testbed it cannot
+// build), the program cannot be run, the program is not found.
+constexpr int kEmulatorFailure = 125;
+constexpr int kProgramNotRunnable = 126;
+constexpr int kProgramNotFound = 127;
+
 struct LauncherOption {
     std::string name;     // "--motion"
     std::string argument; // "CARD=TYPE[:RANGES]", empty for a flag

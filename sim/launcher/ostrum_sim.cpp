@@ -26,8 +26,6 @@ namespace ostrum::sim {
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 // The signals that stop ostrum-sim from a terminal or a supervisor. They are
 // blocked in every thread and taken in run(), which passes them on to the
 // program, so that the program ends first and the testbed is removed after it.
@@ -68,9 +66,12 @@ std::string kit_library_dir() {
 
 void print_help(const Launcher &l) {
     printf("usage: ostrum-sim [options] -- PROGRAM [ARGS...]\n\n"
-           "Runs PROGRAM against an emulated Ostrum controller and exits with its status.\n\n"
+           "Runs PROGRAM against an emulated Ostrum controller and exits with its status:\n"
+           "125 when ostrum-sim itself fails (a bad option, a testbed it cannot build),\n"
+           "126 when PROGRAM cannot be run, 127 when it is not found.\n\n"
            "options:\n"
-           "  --help\n        show this text\n"
+           "  -h, --help\n        show this text\n"
+           "  --version\n        show the kit's version\n"
            "  --clock wall|step\n"
            "        wall: the emulated controller follows real time (default)\n"
            "        step: virtual time, the same on every run. The program's sleeps\n"
@@ -99,7 +100,7 @@ void print_help(const Launcher &l) {
 
 int usage_error(const std::string &message) {
     fprintf(stderr, "ostrum-sim: %s (see ostrum-sim --help)\n", message.c_str());
-    return kUsageError;
+    return kEmulatorFailure;
 }
 
 // The steptime preload, beside ostrum-sim itself (build tree and installed
@@ -210,17 +211,15 @@ int run(Launcher &l, char **argv) {
     if (err != 0) {
         l.controller.serial.stop();
         fprintf(stderr, "ostrum-sim: cannot run %s: %s\n", argv[0], strerror(err));
-        return 127;
+        return err == ENOENT ? kProgramNotFound : kProgramNotRunnable;
     }
     const int status = wait_forwarding(pid);
     l.controller.serial.stop();
-    if (status < 0)
-        return 127;
-    if (WIFEXITED(status))
+    if (status >= 0 && WIFEXITED(status))
         return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
+    if (status >= 0 && WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
-    return 127;
+    return kEmulatorFailure;
 }
 
 int launch(int argc, char **argv) {
@@ -236,8 +235,12 @@ int launch(int argc, char **argv) {
         std::string arg = argv[i];
         if (arg == "--")
             break;
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             print_help(l);
+            return 0;
+        }
+        if (arg == "--version") {
+            printf("ostrum-sim (Ostrum kit) %s\n", OSTRUM_KIT_VERSION);
             return 0;
         }
         std::string name = arg, value;
@@ -307,9 +310,9 @@ int main(int argc, char **argv) {
         return ostrum::sim::launch(argc, argv);
     } catch (const ostrum::sim::OptionConflict &e) {
         fprintf(stderr, "ostrum-sim: %s (see ostrum-sim --help)\n", e.what());
-        return 2;
+        return ostrum::sim::kEmulatorFailure;
     } catch (const std::exception &e) {
         fprintf(stderr, "ostrum-sim: %s\n", e.what());
-        return 1;
+        return ostrum::sim::kEmulatorFailure;
     }
 }

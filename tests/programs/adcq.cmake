@@ -35,9 +35,9 @@ ostrum_program_test(NAME sim.adcq.not_adcq EXPECT adcq_not_adcq.out
     SIM --slot 4=di16
     PROGRAM adcqprobe ARGS 4 read 1)
 
-# Bad ADCQ options: one line on standard error and status 2.
+# Bad ADCQ options: one line on standard error and status 125.
 function(adcq_bad_option label line)
-    ostrum_program_test(NAME sim.bad_option.--adcq_${label} STATUS 2
+    ostrum_program_test(NAME sim.bad_option.--adcq_${label} STATUS 125
         SIM ${ARGN} PROGRAM adcqprobe ARGS 2 read 1
         STDERR "ostrum-sim: ${line} (see ostrum-sim --help)")
 endfunction()

@@ -10,70 +10,104 @@ ostrum_program_test(NAME program.cardlist.unknown_type EXPECT cardlist_unknown.o
 ostrum_program_test(NAME program.cardlist.proc_unreadable EXPECT cardlist_noproc.out
     SIM --proc-axon-unreadable PROGRAM cardlist)
 
-# The launcher itself: a bad option is one line on standard error and status 2.
-ostrum_program_test(NAME sim.bad_option.--bogus STATUS 2
+# The launcher itself: a bad option is one line on standard error and status
+# 125, ostrum-sim's own failure.
+ostrum_program_test(NAME sim.bad_option.--bogus STATUS 125
     SIM --bogus PROGRAM cardlist
     STDERR "ostrum-sim: unknown option '--bogus' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion_9=axon STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion_9=axon STATUS 125
     SIM --motion 9=axon PROGRAM cardlist
     STDERR "ostrum-sim: --motion needs CARD=TYPE with CARD 0 to 7: '9=axon' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion_1=axon:5,6 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion_1=axon:5,6 STATUS 125
     SIM --motion 1=axon:5,6 PROGRAM cardlist
     STDERR "ostrum-sim: --motion: give one range or four: '5,6' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--clock_fast STATUS 2
+ostrum_program_test(NAME sim.bad_option.--clock_fast STATUS 125
     SIM --clock fast PROGRAM cardlist
     STDERR "ostrum-sim: --clock must be wall or step, not 'fast' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion-fault_0,2,explode STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion-fault_0,2,explode STATUS 125
     SIM --motion-fault 0,2,explode PROGRAM cardlist
     STDERR "ostrum-sim: --motion-fault: unknown action 'explode' (fail, unanswered, status, fail-status) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion STATUS 125
     SIM --motion PROGRAM cardlist
     STDERR "ostrum-sim: option --motion needs a value (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion-fault_0,25,fail,x STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion-fault_0,25,fail,x STATUS 125
     SIM --motion-fault 0,25,fail,x PROGRAM cardlist
     STDERR "ostrum-sim: --motion-fault needs CARD,NR,ACTION[,after=N][,times=N]: '0,25,fail,x' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion-fault_0,25,fail,times=0 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion-fault_0,25,fail,times=0 STATUS 125
     SIM --motion-fault 0,25,fail,times=0 PROGRAM cardlist
     STDERR "ostrum-sim: --motion-fault: bad count 'times=0' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion-signals_0,w,1 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion-signals_0,w,1 STATUS 125
     SIM --motion-signals 0,w,1 PROGRAM cardlist
     STDERR "ostrum-sim: --motion-signals: axis must be x, y, z or u: 'w' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion-signals_0,x,0x10000 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion-signals_0,x,0x10000 STATUS 125
     SIM --motion-signals 0,x,0x10000 PROGRAM cardlist
     STDERR "ostrum-sim: --motion-signals: bad SIGNALS or IN3 in '0,x,0x10000' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion-signals_0,x,1,2 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion-signals_0,x,1,2 STATUS 125
     SIM --motion-signals 0,x,1,2 PROGRAM cardlist
     STDERR "ostrum-sim: --motion-signals: bad SIGNALS or IN3 in '0,x,1,2' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion-home_8,x,1 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion-home_8,x,1 STATUS 125
     SIM --motion-home 8,x,1 PROGRAM cardlist
     STDERR "ostrum-sim: --motion-home: card must be 0 to 7: '8' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--motion-home_0,x,-5 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--motion-home_0,x,-5 STATUS 125
     SIM --motion-home 0,x,-5 PROGRAM cardlist
     STDERR "ostrum-sim: --motion-home: bad PULSES '-5' (see ostrum-sim --help)")
 # Options that each parse but cannot be served: the same one line, in either order.
-ostrum_program_test(NAME sim.bad_option.card_twice STATUS 2
+ostrum_program_test(NAME sim.bad_option.card_twice STATUS 125
     SIM --motion 2=axon --motion 2=axonf PROGRAM cardlist
     STDERR "ostrum-sim: --motion: card 2 is given twice (see ostrum-sim --help)")
 foreach(order "--motion-home;3,x,5" "--bare;--motion-signals;0,x,1")
     string(REPLACE ";" "_" label "${order}")
     string(REGEX MATCH "[0-9]," card "${order}")
     string(REPLACE "," "" card "${card}")
-    ostrum_program_test(NAME sim.bad_option.${label} STATUS 2 SIM ${order} PROGRAM cardlist
+    ostrum_program_test(NAME sim.bad_option.${label} STATUS 125 SIM ${order} PROGRAM cardlist
         STDERR "ostrum-sim: --motion-signals/--motion-home: no motion module in card ${card} (see ostrum-sim --help)")
 endforeach()
 foreach(order "--proc-axon-unreadable;--proc-axon;x" "--proc-axon;x;--proc-axon-unreadable")
     string(REPLACE ";" "_" label "${order}")
-    ostrum_program_test(NAME sim.bad_option.${label} STATUS 2 SIM ${order} PROGRAM cardlist
+    ostrum_program_test(NAME sim.bad_option.${label} STATUS 125 SIM ${order} PROGRAM cardlist
         STDERR "ostrum-sim: --proc-axon and --proc-axon-unreadable cannot be given together (see ostrum-sim --help)")
 endforeach()
 # An axis option for a card that a later --motion fills is fine.
 ostrum_program_test(NAME sim.motion_home_before_its_card EXPECT cardlist_unknown.out
     SIM --motion-home 3,x,5 --motion 2=0x30 --motion 3=axon --motion 7=axonf PROGRAM cardlist)
-ostrum_program_test(NAME sim.no_program STATUS 2 COMMAND $<TARGET_FILE:ostrum-sim> --
+ostrum_program_test(NAME sim.no_program STATUS 125 COMMAND $<TARGET_FILE:ostrum-sim> --
     STDERR "ostrum-sim: no program given after '--' (see ostrum-sim --help)")
-# The program's own exit status comes back.
+# The program's own exit status comes back, also the ones ostrum-sim gives
+# its own failures.
 ostrum_program_test(NAME sim.exit_status STATUS 3
     RUN sh -c "exit 3")
+foreach(status 125 126 127)
+    ostrum_program_test(NAME sim.exit_status_${status} STATUS ${status}
+        RUN sh -c "exit ${status}")
+endforeach()
+# A program that cannot be run is 126, one not found 127, as env and timeout
+# give them.
+set(not_a_program ${CMAKE_CURRENT_BINARY_DIR}/not-a-program)
+file(WRITE ${not_a_program} "neither a program nor a script\n")
+file(CHMOD ${not_a_program} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(without_run_bit ${CMAKE_CURRENT_BINARY_DIR}/without-run-bit)
+file(WRITE ${without_run_bit} "#!/bin/sh\necho ran\n")
+file(CHMOD ${without_run_bit} PERMISSIONS OWNER_READ OWNER_WRITE)
+foreach(case "without_run_bit;${without_run_bit};126;Permission denied"
+             "folder;${CMAKE_CURRENT_BINARY_DIR};126;Permission denied"
+             "not_a_program;${not_a_program};126;Exec format error"
+             "no_such_file;/no/such;127;No such file or directory"
+             "not_in_path;no-such-ostrum-program;127;No such file or directory")
+    list(GET case 0 label)
+    list(GET case 1 program)
+    list(GET case 2 status)
+    list(GET case 3 reason)
+    ostrum_program_test(NAME sim.cannot_run.${label} STATUS ${status} RUN ${program}
+        STDERR "ostrum-sim: cannot run ${program}: ${reason}")
+endforeach()
+# -h is --help; --version prints the kit's version.
+ostrum_program_test(NAME sim.short_help EXPECT sim_usage.out
+    COMMAND sh -c [=[h=$("$0" -h) && [ "$h" = "$("$0" --help)" ] && echo "$h" | sed -n 1p]=]
+        $<TARGET_FILE:ostrum-sim>)
+set(sim_version ${CMAKE_CURRENT_BINARY_DIR}/sim_version.out)
+file(WRITE ${sim_version} "ostrum-sim (Ostrum kit) ${PROJECT_VERSION}\n")
+ostrum_program_test(NAME sim.version EXPECT ${sim_version}
+    COMMAND $<TARGET_FILE:ostrum-sim> --version)
 
 # The single-axis and Zbus samples, with the repeatable step clock.
 # Any program's sleeps, in every process of it, take no time, and its clock

@@ -30,38 +30,38 @@ endforeach()
 ostrum_program_test(NAME program.nowaitread.bare EXPECT open_port_m_failed.out
     STATUS 255 SIM --bare PROGRAM nowaitread)
 
-# Bad serial options: one line on standard error and status 2.
-ostrum_program_test(NAME sim.bad_option.--serial-wire_ttyS2 STATUS 2
+# Bad serial options: one line on standard error and status 125.
+ostrum_program_test(NAME sim.bad_option.--serial-wire_ttyS2 STATUS 125
     SIM --serial-wire ttyS2 PROGRAM nowaitread
     STDERR "ostrum-sim: --serial-wire needs A-B or none: 'ttyS2' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--serial-wire_ttyS2-ttyS2 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--serial-wire_ttyS2-ttyS2 STATUS 125
     SIM --serial-wire ttyS2-ttyS2 PROGRAM nowaitread
     STDERR "ostrum-sim: --serial-wire: a port cannot be wired to itself: 'ttyS2-ttyS2' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--serial-wire_ttyS2-COM51 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--serial-wire_ttyS2-COM51 STATUS 125
     SIM --serial-wire ttyS2-COM51 PROGRAM nowaitread
     STDERR "ostrum-sim: --serial-wire: 'COM51' is not a serial port (COM1 to COM50, ttySA2, ttyS0 to ttyS48) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--serial-missing_ttyS49 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--serial-missing_ttyS49 STATUS 125
     SIM --serial-missing ttyS49 PROGRAM nowaitread
     STDERR "ostrum-sim: --serial-missing: 'ttyS49' is not a serial port (COM1 to COM50, ttySA2, ttyS0 to ttyS48) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--rmx_COM0 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--rmx_COM0 STATUS 125
     SIM --rmx COM0 PROGRAM nowaitread
     STDERR "ostrum-sim: --rmx: 'COM0' is not a serial port (COM1 to COM50, ttySA2, ttyS0 to ttyS48) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--rmx_COM2,parity STATUS 2
+ostrum_program_test(NAME sim.bad_option.--rmx_COM2,parity STATUS 125
     SIM --rmx COM2,parity PROGRAM nowaitread
     STDERR "ostrum-sim: --rmx: unknown setting 'parity' (checksum, address=AA with two upper-case hex digits, name=TEXT) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--rmx_COM2,address=1 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--rmx_COM2,address=1 STATUS 125
     SIM --rmx COM2,address=1 PROGRAM nowaitread
     STDERR "ostrum-sim: --rmx: unknown setting 'address=1' (checksum, address=AA with two upper-case hex digits, name=TEXT) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--rmx-fault_COM2,*,explode STATUS 2
+ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--rmx-fault_COM2,*,explode STATUS 125
     SIM --rmx COM2 --rmx-fault COM2,*,explode PROGRAM nowaitread
     STDERR "ostrum-sim: --rmx-fault: unknown action 'explode' (silent, delay, badsum, cut) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--rmx-fault_COM2,*,delay:x STATUS 2
+ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--rmx-fault_COM2,*,delay:x STATUS 125
     SIM --rmx COM2 --rmx-fault COM2,*,delay:x PROGRAM nowaitread
     STDERR "ostrum-sim: --rmx-fault: bad value 'x' in 'delay:x' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--rmx-fault_COM2,$X,silent STATUS 2
+ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--rmx-fault_COM2,$X,silent STATUS 125
     SIM --rmx COM2 --rmx-fault COM2,$X,silent PROGRAM nowaitread
     STDERR "ostrum-sim: --rmx-fault: bad command '$X' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--rmx-fault_COM3,*,silent STATUS 2
+ostrum_program_test(NAME sim.bad_option.--rmx_COM2_--rmx-fault_COM3,*,silent STATUS 125
     SIM --rmx COM2 --rmx-fault COM3,*,silent PROGRAM nowaitread
     STDERR "ostrum-sim: --rmx-fault: no rmx module on /dev/ttyS1 (see ostrum-sim --help)")
 
@@ -183,36 +183,36 @@ ostrum_program_test(NAME program.regreader.bad_baud EXPECT modbus_open_com2_fail
     STATUS 255 SIM ${SLAVE} PROGRAM regreader ARGS 2 1800 1 3 1 1 50)
 
 # The launcher's Modbus options: a bad one is one line on standard error.
-ostrum_program_test(NAME sim.bad_option.--modbus_0 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--modbus_0 STATUS 125
     SIM --modbus 0 PROGRAM regreader
     STDERR "ostrum-sim: --modbus needs COM[:NETID] with COM 1 to 50 and NETID 1 to 247: '0' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--modbus_2:0 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--modbus_2:0 STATUS 125
     SIM --modbus 2:0 PROGRAM regreader
     STDERR "ostrum-sim: --modbus needs COM[:NETID] with COM 1 to 50 and NETID 1 to 247: '2:0' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--modbus-data_2,holding,1=1 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--modbus-data_2,holding,1=1 STATUS 125
     SIM --modbus-data 2,holding,1=1 PROGRAM regreader
     STDERR "ostrum-sim: --modbus-data: no slave on COM2 (give --modbus 2) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus_2 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus_2 STATUS 125
     SIM --modbus 2 --modbus 2 PROGRAM regreader
     STDERR "ostrum-sim: --modbus: COM2 has a slave already (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-data_2,bogus,1=1 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-data_2,bogus,1=1 STATUS 125
     SIM --modbus 2 --modbus-data 2,bogus,1=1 PROGRAM regreader
     STDERR "ostrum-sim: --modbus-data: unknown table 'bogus' (coil, input, holding, inreg) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-data_2,coil,1=2 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-data_2,coil,1=2 STATUS 125
     SIM --modbus 2 --modbus-data 2,coil,1=2 PROGRAM regreader
     STDERR "ostrum-sim: --modbus-data: bad value '2' at address 1 (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,*,*,explode STATUS 2
+ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,*,*,explode STATUS 125
     SIM --modbus 2 --modbus-fault 2,*,*,explode PROGRAM regreader
     STDERR "ostrum-sim: --modbus-fault: unknown action 'explode' (exception, silent, slave, crc, echo, cut) (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,3,*,cut STATUS 2
+ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,3,*,cut STATUS 125
     SIM --modbus 2 --modbus-fault 2,3,*,cut PROGRAM regreader
     STDERR "ostrum-sim: --modbus-fault: bad arguments in 'cut' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_*,3,silent STATUS 2
+ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_*,3,silent STATUS 125
     SIM --modbus 2 --modbus-fault *,3,silent PROGRAM regreader
     STDERR "ostrum-sim: --modbus-fault: bad com '*' (see ostrum-sim --help)")
 # Exception 0 is no exception, and a code is one byte.
 foreach(code 0 256)
-    ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,3,*,exception:${code} STATUS 2
+    ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,3,*,exception:${code} STATUS 125
         SIM --modbus 2 --modbus-fault 2,3,*,exception:${code} PROGRAM regreader
         STDERR "ostrum-sim: --modbus-fault: bad value '${code}' in 'exception:${code}' (see ostrum-sim --help)")
 endforeach()
@@ -260,7 +260,7 @@ foreach(case
     foreach(options "${one},${other}" "${other},${one}")
         string(REPLACE "," ";" options "${options}")
         string(REPLACE ";" "_" label "${options}")
-        ostrum_program_test(NAME sim.bad_option.${label} STATUS 2 SIM ${options} PROGRAM regreader
+        ostrum_program_test(NAME sim.bad_option.${label} STATUS 125 SIM ${options} PROGRAM regreader
             ARGS 2 115200 1 3 1 1 50
             STDERR "ostrum-sim: serial port ${path} is given more than one role: ${roles} (see ostrum-sim --help)")
     endforeach()

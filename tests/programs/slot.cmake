@@ -65,61 +65,61 @@ ostrum_program_test(NAME program.boardlist.missing_node PROGRAM boardlist EXPECT
     SIM --slot-missing 1)
 
 # The slot options of the launcher: a bad value is one line on standard
-# error and status 2.
-ostrum_program_test(NAME sim.bad_option.--slot_0=di16 STATUS 2
+# error and status 125.
+ostrum_program_test(NAME sim.bad_option.--slot_0=di16 STATUS 125
     SIM --slot 0=di16 PROGRAM boardlist
     STDERR "ostrum-sim: --slot needs N=MODULE with N 1 to 8: '0=di16' (see ostrum-sim --help)")
 # Numbers are decimal: 010 is ten, not eight.
-ostrum_program_test(NAME sim.bad_option.--slot_010=di16 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot_010=di16 STATUS 125
     SIM --slot 010=di16 PROGRAM boardlist
     STDERR "ostrum-sim: --slot needs N=MODULE with N 1 to 8: '010=di16' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot_9=di16 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot_9=di16 STATUS 125
     SIM --slot 9=di16 PROGRAM boardlist
     STDERR "ostrum-sim: --slot needs N=MODULE with N 1 to 8: '9=di16' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot_3=relay STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot_3=relay STATUS 125
     SIM --slot 3=relay PROGRAM boardlist
     STDERR "ostrum-sim: --slot: unknown module 'relay' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot_3=di16:x STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot_3=di16:x STATUS 125
     SIM --slot 3=di16:x PROGRAM boardlist
     STDERR "ostrum-sim: --slot: bad input levels 'x' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot_1=di8_--board_qxi16 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot_1=di8_--board_qxi16 STATUS 125
     SIM --slot 1=di8 --board qxi16 PROGRAM boardlist
     STDERR "ostrum-sim: --board: slot 1 is already taken (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--board_qxi16:0x10000 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--board_qxi16:0x10000 STATUS 125
     SIM --board qxi16:0x10000 PROGRAM boardlist
     STDERR "ostrum-sim: --board: bad input levels '0x10000' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot-missing_10 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot-missing_10 STATUS 125
     SIM --slot-missing 10 PROGRAM boardlist
     STDERR "ostrum-sim: --slot-missing needs 0 to 8 or sys: '10' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot-fault_1,41 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot-fault_1,41 STATUS 125
     SIM --slot-fault 1,41 PROGRAM boardlist
     STDERR "ostrum-sim: --slot-fault: bad nr '41' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot-fault_x,2 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot-fault_x,2 STATUS 125
     SIM --slot-fault x,2 PROGRAM boardlist
     STDERR "ostrum-sim: --slot-fault: bad slot 'x' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot-fault_1,2,0x100000000 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot-fault_1,2,0x100000000 STATUS 125
     SIM --slot-fault 1,2,0x100000000 PROGRAM boardlist
     STDERR "ostrum-sim: --slot-fault: bad reg '0x100000000' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot-fault_1,2,1,fail,after=x STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot-fault_1,2,1,fail,after=x STATUS 125
     SIM --slot-fault 1,2,1,fail,after=x PROGRAM boardlist
     STDERR "ostrum-sim: --slot-fault: bad count 'after=x' (see ostrum-sim --help)")
 
-# Options of the ENCX and STPX models: one line and status 2 for each refusal.
-ostrum_program_test(NAME sim.bad_option.--encx-rate_1,5,x STATUS 2
+# Options of the ENCX and STPX models: one line and status 125 for each refusal.
+ostrum_program_test(NAME sim.bad_option.--encx-rate_1,5,x STATUS 125
     SIM --slot 1=encx --encx-rate 1,5,x RUN true
     STDERR "ostrum-sim: --encx-rate needs SLOT,X[,Y[,Z]] with SLOT 1 to 8 and counts per second: '1,5,x' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--encx-values_1,w,1 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--encx-values_1,w,1 STATUS 125
     SIM --slot 1=encx --encx-values 1,w,1 RUN true
     STDERR "ostrum-sim: --encx-values needs SLOT,x|y|z,V[,V...] with values 0 to 65535: '1,w,1' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--stpx-queue_3,0 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--stpx-queue_3,0 STATUS 125
     SIM --slot 3=stpx --stpx-queue 3,0 RUN true
     STDERR "ostrum-sim: --stpx-queue needs SLOT,N with SLOT 1 to 8 and N 1 to 65536: '3,0' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--stpx-fault_1,300,stall STATUS 2
+ostrum_program_test(NAME sim.bad_option.--stpx-fault_1,300,stall STATUS 125
     SIM --slot 1=stpx --stpx-fault 1,300,stall RUN true
     STDERR "ostrum-sim: --stpx-fault: bad command '300' (see ostrum-sim --help)")
 foreach(order "--encx-index;2,1;--slot;2=stpx" "--slot;2=stpx;--encx-index;2,1")
     string(REPLACE ";" "_" label "${order}")
-    ostrum_program_test(NAME sim.bad_option.${label} STATUS 2 SIM ${order} RUN true
+    ostrum_program_test(NAME sim.bad_option.${label} STATUS 125 SIM ${order} RUN true
         STDERR "ostrum-sim: --encx-* options name slot 2, which holds no encx (--slot 2=encx) (see ostrum-sim --help)")
 endforeach()
 

@@ -98,10 +98,10 @@ ostrum_program_test(NAME program.zlink.missing_node PROGRAM zlink SIM --slot-mis
     EXPECT zlink_open_failed.out STATUS 255)
 
 # The options of the two modules: a bad value is one line on standard error
-# and status 2.
-ostrum_program_test(NAME sim.bad_option.--slot_4=unio:0x10000 STATUS 2
+# and status 125.
+ostrum_program_test(NAME sim.bad_option.--slot_4=unio:0x10000 STATUS 125
     SIM --slot 4=unio:0x10000 PROGRAM uniodemo
     STDERR "ostrum-sim: --slot: bad input levels '0x10000' (see ostrum-sim --help)")
-ostrum_program_test(NAME sim.bad_option.--slot_2=zlink:1 STATUS 2
+ostrum_program_test(NAME sim.bad_option.--slot_2=zlink:1 STATUS 125
     SIM --slot 2=zlink:1 PROGRAM zlink
     STDERR "ostrum-sim: --slot: zlink takes no input levels (see ostrum-sim --help)")
