@@ -264,6 +264,9 @@ com_status check_reply(const ModbusFrame &frame, const uint8_t *reply, uint16_t 
         return COM_BAD_REPLY;
     const uint8_t fc = frame.bytes[1];
     if (reply[1] != fc && reply[1] == (fc | kExceptionFlag)) {
+        // Another slave's exception is not the answer either.
+        if (reply[0] != frame.bytes[0])
+            return COM_BAD_REPLY;
         data[0] = reply[2];
         return COM_EXCEPTION;
     }

@@ -56,7 +56,8 @@ extern "C" {
  * for fc 70 the function code and sub-function must be the request's;
  * otherwise the result is COM_BAD_REPLY and data is left as it was. The fc 70
  * reply is copied out at its expected length, its two CRC bytes included.
- * An exception reply (the function code with bit 7 set) is taken as it comes.
+ * An exception reply (the function code with bit 7 set) is COM_EXCEPTION only
+ * from the slave addressed; another slave's is COM_BAD_REPLY, data untouched.
  */
 com_status modbusRequest(uint8_t port, uint8_t netid, uint8_t fc, uint16_t addr, uint16_t count,
                          uint8_t *data, uint16_t datasize, uint16_t timeout, uint16_t *elapsed);
