@@ -187,8 +187,11 @@ TEST_F(StatusQuery, ZbusExchanges) {
         MotionFault fault;
         int16_t code;
         uint16_t in; // 0x5555: untouched
+        uint16_t group = 8;
     } cases[] = {
         {"ok", {.nr = 59, .status = 0x8000, .w0 = 0x1234}, 0, 0x1234},
+        // The last input group.
+        {"group 15", {.nr = 59, .status = 0x8000, .w0 = 0x4321}, 0, 0x4321, 15},
         // Status left at 0 translates to 0, but there is no input word.
         {"status 0", {.nr = 59, .status = 0, .w0 = 0x1234}, 0, 0x5555},
         {"driver error", {.nr = 59, .status = 0x8016, .w0 = 0x1234}, -337, 0x5555},
@@ -201,9 +204,9 @@ TEST_F(StatusQuery, ZbusExchanges) {
         set_faults({c.fault});
         clear_log();
         uint16_t in = 0x5555;
-        EXPECT_EQ(axon_get_Zbus_DI(0, 8, &in, 1), c.code);
+        EXPECT_EQ(axon_get_Zbus_DI(0, c.group, &in, 1), c.code);
         EXPECT_EQ(in, c.in);
-        EXPECT_EQ(requests(), std::vector<SentRequest>{sent(0, 59, {8, 1})});
+        EXPECT_EQ(requests(), std::vector<SentRequest>{sent(0, 59, {c.group, 1})});
     }
     ctl.motion.clear_faults();
     clear_log();

@@ -100,6 +100,8 @@ TEST(ModbusFrame, RefusedBeforeSending) {
         // fc 70: the count is checked before the sub-function.
         {"fc 70 count 126", 70, 0, 126, 300, COM_BAD_LENGTH},
         {"fc 70 count 126 sub 9", 70, 9, 126, 300, COM_BAD_LENGTH},
+        // 3 + 125 bytes is the largest frame: the sub-function is looked at.
+        {"fc 70 count 125 sub 9", 70, 9, 125, 300, COM_FAILED},
         // The largest counts, and one more.
         {"fc 1 984", 1, 0, 984, 123, COM_OK},
         {"fc 1 985", 1, 0, 985, 200, COM_BAD_LENGTH},

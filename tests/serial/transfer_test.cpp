@@ -106,25 +106,53 @@ TEST_F(Transfer, FailedWriteGives65535WithTheElapsedTime) {
     EXPECT_LT(r.elapsed, 50);
 }
 
-// A clock that stands still for the first reading and then jumps 70 s on:
-// past 65535 ms, where a 16-bit elapsed count has wrapped.
+// A clock that reads fake_start_us first and later_us after it at every
+// reading that follows: it holds the transfer at a chosen instant, or jumps
+// further than a test can wait. After held_until in real time it moves one
+// millisecond on, so that a transfer that would wait for ever still ends.
 int64_t fake_start_us = 0;
+int64_t later_us = 0;
 int readings = 0;
-void jumping_clock(struct timeval *now) {
-    const int64_t us = fake_start_us + (readings++ == 0 ? 0 : 70000000);
+std::chrono::steady_clock::time_point held_until;
+void scripted_clock(struct timeval *now) {
+    int64_t us = fake_start_us;
+    if (readings++ > 0)
+        us += later_us + (std::chrono::steady_clock::now() < held_until ? 0 : 1000);
     now->tv_sec = us / 1000000;
     now->tv_usec = us % 1000000;
 }
 
-TEST_F(Transfer, TimeOutOf65535Ends) {
-    peer_->answer_with({});
-    fake_start_us = 1000000000000;
-    readings = 0;
-    timer::time_of_day_source = jumping_clock;
-    const Result r = transfer(4, 65535);
-    timer::time_of_day_source = [](struct timeval *now) { gettimeofday(now, nullptr); };
-    EXPECT_EQ(r.count, 0);
-    EXPECT_EQ(r.elapsed, 70000 % 65536);
+TEST_F(Transfer, EndsOnlyPastTheTimeOut) {
+    const struct {
+        const char *name;
+        std::vector<PortOutput> answer;
+        uint16_t reply_length, timeout;
+        int64_t later_ms; // what the clock reads after its first reading
+        uint16_t count;
+        std::string reply;
+        uint16_t elapsed;
+    } cases[] = {
+        // The clock stands at exactly the time-out while the answer comes:
+        // that is not past it, so the transfer still waits and takes it.
+        {"answer at the time-out", {{50ms, "ABCD"}}, 4, 100, 100, 4, "ABCD", 100},
+        // 70 s on: past 65535 ms, where a 16-bit elapsed count has wrapped.
+        {"time-out 65535", {}, 4, 65535, 70000, 0, "", 70000 % 65536},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_->answer_with(c.answer);
+        fake_start_us = 1000000000000;
+        later_us = c.later_ms * 1000;
+        readings = 0;
+        held_until = std::chrono::steady_clock::now() + 10s;
+        timer::time_of_day_source = scripted_clock;
+        const Result r = transfer(c.reply_length, c.timeout);
+        timer::time_of_day_source = [](struct timeval *now) { gettimeofday(now, nullptr); };
+        EXPECT_EQ(r.count, c.count);
+        EXPECT_EQ(r.reply, c.reply);
+        EXPECT_EQ(r.elapsed, c.elapsed);
+        EXPECT_EQ(peer_->received_within(1s), kRequest);
+    }
 }
 
 double cpu_seconds(clockid_t clock) {

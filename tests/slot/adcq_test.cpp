@@ -299,7 +299,10 @@ TEST_F(Adcq, Scaling) {
         {"CalHex 32767 gain 2", [] { return ADCQ_CalHex_TO_FLOAT(32767, 2); }, 2.4999237060546875f},
         // Pair 2 of slot 1: gain 8192, offset 10.
         {"HEX_TO_FLOAT gain 2", [] { return ADCQ_HEX_TO_FLOAT_Cal(8182, 1, 2); }, 0.625f},
-        // Gain 7 takes the pair and the scale of gain 0 (gain 16384, offset -2).
+        // Gain codes above 4 take the pair and the scale of gain 0 (gain
+        // 16384, offset -2); 5, the first of them, would index the next
+        // slot's pair.
+        {"HEX_TO_FLOAT gain 5", [] { return ADCQ_HEX_TO_FLOAT_Cal(4097, 1, 5); }, 2.5f},
         {"HEX_TO_FLOAT gain 7", [] { return ADCQ_HEX_TO_FLOAT_Cal(4097, 1, 7); }, 2.5f},
         {"HEX_TO_FLOAT gain -1", [] { return ADCQ_HEX_TO_FLOAT_Cal(4097, 1, -1); }, 0.0f},
     };
