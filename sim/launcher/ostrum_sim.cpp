@@ -26,17 +26,27 @@ namespace ostrum::sim {
 
 namespace {
 
-// The signals that stop ostrum-sim from a terminal or a supervisor. They are
-// blocked in every thread and taken in run(), which passes them on to the
-// program, so that the program ends first and the testbed is removed after it.
-constexpr int kForwarded[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends a process, so that whatever stops
+// ostrum-sim (a terminal, a supervisor, a script's kill) stops the program
+// first and the testbed is removed after it. They are blocked in every
+// thread and taken in run(), which passes them on to the program. Left out
+// are those the kernel sends for a fault of ostrum-sim itself (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS; SIGABRT from abort()): blocked,
+// they would hide its own crash. The real-time signals are added in
+// waited_signals().
+constexpr int kForwarded[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,   SIGUSR2,
+                              SIGPIPE, SIGALRM,   SIGTERM, SIGSTKFLT, SIGXCPU,
+                              SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR};
 sigset_t original_mask;
 
-// The signals taken in run(): the stopping ones and the program's end.
+// The signals taken in run(): the forwarded ones and the program's end.
 sigset_t waited_signals() {
     sigset_t set;
     sigemptyset(&set);
     for (int sig : kForwarded)
+        sigaddset(&set, sig);
+    // The C library keeps the ones below SIGRTMIN for itself.
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
         sigaddset(&set, sig);
     sigaddset(&set, SIGCHLD);
     return set;
@@ -158,7 +168,7 @@ std::vector<std::string> program_environment(const std::string &root, const std:
     return env;
 }
 
-// Waits for the program to end, passing on every stopping signal that
+// Waits for the program to end, passing on every forwarded signal that
 // ostrum-sim receives; returns its wait status, -1 when it cannot be waited for.
 int wait_forwarding(pid_t pid) {
     const sigset_t set = waited_signals();
