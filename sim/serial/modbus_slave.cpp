@@ -58,6 +58,29 @@ void recompute_crc(std::vector<uint8_t> &reply) {
 // slave has. Others (fc 23, say) it would read past a frame too short for them.
 bool libmodbus_serves(uint8_t fc) { return (fc >= 1 && fc <= 6) || fc == 15 || fc == 16; }
 
+// Whether the quantity of a request of fc 1-4, 15 or 16 is one libmodbus
+// refuses with exception 3 only after sleeping its response time-out, which
+// would stall the port server: the slave answers these itself, at once. The
+// rules are libmodbus's, so the answer is the same.
+bool illegal_quantity(const std::vector<uint8_t> &frame) {
+    const uint8_t fc = frame[1];
+    const int n = frame[4] << 8 | frame[5];
+    switch (fc) {
+    case 1:
+    case 2:
+        return n < 1 || n > MODBUS_MAX_READ_BITS;
+    case 3:
+    case 4:
+        return n < 1 || n > MODBUS_MAX_READ_REGISTERS;
+    case 15:
+        return n < 1 || n > MODBUS_MAX_WRITE_BITS || frame[6] * 8 < n;
+    case 16:
+        return n < 1 || n > MODBUS_MAX_WRITE_REGISTERS || frame[6] != 2 * n;
+    default:
+        return false;
+    }
+}
+
 int table_size_check(uint16_t addr) {
     if (addr >= ModbusSlave::kTableSize)
         throw std::out_of_range("Modbus table address beyond the slave's tables");
@@ -187,15 +210,19 @@ std::vector<uint8_t> ModbusSlave::handle(const std::vector<uint8_t> &frame) {
     const ModbusFault *fault = faults_.take(address_, fc, addr);
     if (fault && fault->action == ModbusAction::NoReply)
         return {};
+    const bool refused = libmodbus_serves(fc) && illegal_quantity(frame);
     if (frame[0] == 0) {
         // A broadcast is carried out and never answered.
-        if (libmodbus_serves(fc))
+        if (libmodbus_serves(fc) && !refused)
             libmodbus_reply(frame);
         return {};
     }
     std::vector<uint8_t> reply;
     if (fault && fault->action == ModbusAction::Exception) {
         reply = with_crc({frame[0], static_cast<uint8_t>(fc | 0x80), fault->value});
+    } else if (refused) {
+        // Exception 3, illegal data value.
+        reply = with_crc({frame[0], static_cast<uint8_t>(fc | 0x80), 3});
     } else if (fc == kUserFunction) {
         reply = user_reply(frame);
     } else if (libmodbus_serves(fc)) {

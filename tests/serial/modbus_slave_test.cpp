@@ -13,6 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace ostrum::test {
@@ -191,6 +193,115 @@ TEST_F(SlaveOnPort, FaultForANumberOfRequests) {
     EXPECT_EQ(exchange(read), Bytes{});
     EXPECT_EQ(exchange(read), Bytes{});
     EXPECT_EQ(exchange(read), with_crc({1, 3, 2, 0, 0}));
+}
+
+// A raw descriptor on a port, as a program would open it.
+int open_raw(const char *path) {
+    const int fd = open(path, O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return fd;
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+    return fd;
+}
+
+// Reads until n bytes have come or the time is up.
+Bytes read_bytes(int fd, size_t n, int timeout_ms) {
+    Bytes got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (got.size() < n) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              end - std::chrono::steady_clock::now())
+                              .count();
+        pollfd p = {fd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
+            break;
+        uint8_t chunk[256];
+        const ssize_t k = read(fd, chunk, std::min(sizeof chunk, n - got.size()));
+        if (k <= 0)
+            break;
+        got.insert(got.end(), chunk, chunk + k);
+    }
+    return got;
+}
+
+// A quantity libmodbus refuses is answered with exception 3 at once, and the
+// port server goes on serving every other port meanwhile: libmodbus would
+// sleep its response time-out before that answer, inside the one thread that
+// serves them all.
+TEST(SlaveRefusingAQuantity, StallsNoPort) {
+    sim::Testbed testbed;
+    sim::SerialPorts ports{testbed};
+    auto device = std::make_shared<ModbusSlave>(1);
+    for (const char *p : {"/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS3"})
+        ports.add_port(p);
+    ports.attach("/dev/ttyS0", device);
+    ports.wire("/dev/ttyS2", "/dev/ttyS3");
+    ports.start();
+    const int slave_port = open_raw("/dev/ttyS0");
+    const int cable_in = open_raw("/dev/ttyS2");
+    const int cable_out = open_raw("/dev/ttyS3");
+    ASSERT_GE(slave_port, 0);
+    ASSERT_GE(cable_in, 0);
+    ASSERT_GE(cable_out, 0);
+    // The pause libmodbus would make; half of it is a generous bound for a
+    // busy machine, and far above what serving a port takes.
+    modbus_t *ctx = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
+    ASSERT_NE(ctx, nullptr);
+    uint32_t sec = 0, usec = 0;
+    modbus_get_response_timeout(ctx, &sec, &usec);
+    modbus_free(ctx);
+    const auto stall = std::chrono::seconds(sec) + std::chrono::microseconds(usec);
+    ASSERT_GE(stall, std::chrono::milliseconds(100));
+    const auto bound = stall / 2;
+
+    struct Case {
+        const char *name;
+        Bytes request; // without CRC
+    } cases[] = {
+        {"fc 3, count 0", {1, 3, 0, 0, 0, 0}},
+        {"fc 3, count 126", {1, 3, 0, 0, 0, 126}},
+        {"fc 4, count 0", {1, 4, 0, 0, 0, 0}},
+        {"fc 1, count 2001", {1, 1, 0, 0, 0x07, 0xD1}},
+        {"fc 2, count 0", {1, 2, 0, 0, 0, 0}},
+        {"fc 15, byte count short", {1, 15, 0, 0, 0, 9, 1, 0xFF}},
+        {"fc 15, count 1969", {1, 15, 0, 0, 0x07, 0xB1, 0}},
+        {"fc 16, byte count short", {1, 16, 0, 0, 0, 2, 2, 0, 1}},
+        {"fc 16, count 124", {1, 16, 0, 0, 0, 124, 0}},
+        {"broadcast, fc 15, byte count short", {0, 15, 0, 0, 0, 9, 1, 0xFF}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes request = with_crc(c.request);
+        const bool broadcast = c.request[0] == 0;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(write(slave_port, request.data(), request.size()),
+                  static_cast<ssize_t>(request.size()));
+        ASSERT_EQ(write(cable_in, "x", 1), 1);
+        EXPECT_EQ(read_bytes(cable_out, 1, 2000), Bytes{'x'});
+        const auto other_port = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(other_port, bound) << "the cable's byte took "
+                                     << std::chrono::duration<double>(other_port).count() << " s";
+        if (broadcast) {
+            EXPECT_EQ(read_bytes(slave_port, 1, 50), Bytes{});
+        } else {
+            EXPECT_EQ(read_bytes(slave_port, 5, 2000),
+                      with_crc({1, static_cast<uint8_t>(c.request[1] | 0x80), 3}));
+            const auto answer = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(answer, bound)
+                << "the exception took " << std::chrono::duration<double>(answer).count() << " s";
+        }
+    }
+    // Nothing was written, and the slave still answers.
+    EXPECT_EQ(device->get(ModbusTable::Coils, 0), 0);
+    const Bytes read = with_crc({1, 3, 0, 0, 0, 1});
+    ASSERT_EQ(write(slave_port, read.data(), read.size()), static_cast<ssize_t>(read.size()));
+    EXPECT_EQ(read_bytes(slave_port, 7, 2000), with_crc({1, 3, 2, 0, 0}));
+    for (int fd : {slave_port, cable_in, cable_out})
+        close(fd);
+    ports.stop();
 }
 
 TEST(SlaveWithoutProgram, WaitsForThePortToOpen) {
