@@ -5,7 +5,8 @@
  * the motion module kernel driver.
  *
  * Every operation returns a motion status: 0 for success, a negative code for
- * a failure. The caller owns every buffer it passes; the library keeps no
+ * a failure; "Return codes" at the end of this header lists every code with
+ * its cause. The caller owns every buffer it passes; the library keeps no
  * pointer past the call and allocates nothing.
  *
  * Thread safety: the library keeps its card table in process-global state
@@ -360,6 +361,172 @@ AXON_API int16_t axon_get_error_status(uint8_t card, uint16_t axis, uint16_t *st
 AXON_API int16_t axon_get_Zbus_DI(uint8_t card, uint16_t group, uint16_t *value, uint16_t count);
 /* One output group 0..7. */
 AXON_API int16_t axon_set_Zbus_DO(uint8_t card, uint16_t group, uint16_t value);
+
+/* ---- Return codes ----------------------------------------------------------
+ *
+ * The int16_t operations return one of these codes. The library never prints
+ * and never looks at errno: every failure is a code. The codes come in three
+ * groups: the status codes with their causes, the codes of driver statuses,
+ * and the failed-call codes of the requests.
+ *
+ * Status codes:
+ *      0  success.
+ *   -102  the device node or "/proc/axon" cannot be opened (axon_open,
+ *         axon_scan).
+ *   -103  closing the device node failed (axon_close; axon_open when closing
+ *         the node after a failed query fails).
+ *   -104 to -161, except -105: the operation's request failed; the code
+ *         names the request (failed-call codes, below).
+ *   -105  the range request failed with the driver's status at 0x8000 or 0
+ *         (axon_set_range).
+ *   -201  card number above 7, or card not open (every operation on a card).
+ *   -202  index not below the number of modules found (axon_get_cardinfo).
+ *   -204  range outside 16000 to 8000000 (axon_set_range).
+ *   -205  pulse mode not 0 or 0x40 (axon_set_pls_cfg).
+ *   -206  pulse logic not 0 or 0x80 (axon_set_pls_cfg).
+ *   -207  in pulse mode 0x40, third flag not 0 or 0x100 (axon_set_pls_cfg).
+ *   -208  encoder mode not 0, 0x200, 0x400 or 0x800 (axon_set_enc_cfg).
+ *   -209  limit stop mode not 0 or 0x18 (axon_set_limit).
+ *   -210  limit logic not 0 or 4 (axon_set_limit); stop mode not 0x26 or
+ *         0x27 (axon_stop_move).
+ *   -211  in-position enable not 0 or 0x8000 (axon_set_inp).
+ *   -212  enabled, in-position logic not 0 or 0x4000 (axon_set_inp).
+ *   -213  alarm enable not 0 or 0x2000 (axon_set_alarm).
+ *   -214  enabled, alarm logic not 0 or 0x1000 (axon_set_alarm).
+ *   -215  servo-on argument not 0 or 1 (axon_servo_on).
+ *   -218  filter enable not 0 or 1 (axon_set_filter); ring counter enable
+ *         not 0 or 0x10 (axon_set_vring).
+ *   -219  enabled, filtered inputs with a bit outside 0x1F00
+ *         (axon_set_filter).
+ *   -220  enabled, filter delay not a multiple of 0x2000 from 0 to 0xE000
+ *         (axon_set_filter).
+ *   -221  software limit enable not 0 or 3 (axon_set_softlimit).
+ *   -222  enabled, counter source not 0 or 0x20 (axon_set_softlimit).
+ *   -223  direction not 0 or 1 (axon_velocity_move).
+ *   -224  first home flag not 0 or 4 (axon_set_home_cfg).
+ *   -225  second home flag not 0 or 1 (axon_set_home_cfg).
+ *   -226  third home flag not 0 or 0x10 (axon_set_home_cfg).
+ *   -227  home mode above 0xFF (axon_set_home_cfg).
+ *   -228  mode not 0 (axon_home_start, the lines and the arc).
+ *   -229  avtri mode not 0 or 8 (axon_t_set_avtri).
+ *   -230  manual pulser mode not 0, 0x10 or 0x18 (axon_set_mpg).
+ *   -232  home search speed HV outside the speed limits (axon_home_start).
+ *   -233  acceleration outside its limits (moves, axon_t_change_v).
+ *   -234  deceleration outside its limits, or a T-curve deceleration too
+ *         small for its acceleration and drive speed (moves,
+ *         axon_t_change_v).
+ *   -235  acceleration rate 0 or outside the jerk limits (S-curves).
+ *   -236  deceleration rate not 0 and outside the jerk limits; also L = 0
+ *         with K not 0 (S-curves).
+ *   -237  ring value below 2 (axon_set_vring).
+ *   -244  start speed outside the speed limits (moves).
+ *   -245  drive speed outside the speed limits (moves, axon_const_move,
+ *         axon_t_change_v); for a continuous path also above 2000000
+ *         (axon_conti_interp_begin).
+ *   -247  start speed above the drive speed (T-curve) or not below it
+ *         (S-curve).
+ *   -248  an axis argument with more than its one axis bit (0x3, 0x11); a
+ *         mask above 15 (axon_drv_start, axon_drv_hold).
+ *   -249  an axis argument with none of bits 0 to 3 set (0, 0x10); also
+ *         AXIS_UNUSED where an operation needs an axis.
+ *   -250  first interpolation axis 0, or among the other axes (lines, arc,
+ *         continuous path).
+ *   -251  second and third interpolation axes equal (three-axis lines,
+ *         continuous path).
+ *   -252  other-axes mask contains the own axis or is above 15
+ *         (axon_set_synch).
+ *   -253  arc direction not ARC_CW or ARC_CCW (axon_t_arc2_move,
+ *         axon_conti_arc2_move).
+ *   -254  segment flag not 0 or 1 (continuous segments).
+ *   -257  Zbus input group outside 8 to 15 (axon_get_Zbus_DI).
+ *   -258  Zbus output group above 7 (axon_set_Zbus_DO).
+ *   -259  Zbus input count not 1 (axon_get_Zbus_DI).
+ *   -260  factor option not 0 or 0x20 (axon_set_synch).
+ *   -261  manual pulser speed below the pulse rate or outside the speed
+ *         limits; AXIS_UNUSED in modes 0x10 and 0x18 (axon_set_mpg).
+ *   -266  synchronous action enable not 0 or 1 (axon_set_synch).
+ *   -267  synchronous factors neither 0x10, 0x20 nor at most 0xF, or with
+ *         both of bits 0x1 and 0x2 or both of 0x4 and 0x8 (axon_set_synch).
+ *   -268  synchronous actions: action 1 not 0, 0x40 or 0x80; action 1 not 0
+ *         with bit 0x40 in action 2; action 2 neither 0 nor one bit of 0x01
+ *         to 0x80 (axon_set_synch).
+ *   -270  interrupt factors with a bit in their low byte
+ *         (axon_set_int_factor).
+ *   -300 minus the detail: the driver's status 0x800C. The detail is the
+ *         low 16 bits of the reply's first word, which holds the axis bit
+ *         unless the driver replaced it: -301 X, -302 Y, -304 Z, -308 U. For
+ *         the axes check that starts every interpolation it names the axis
+ *         the driver refused; for axon_get_Zbus_DI it is 0 (-300).
+ *   -316  card information asked before a scan found a module
+ *         (axon_get_cardinfo).
+ *   -324 to -347: a driver status (below).
+ *   -330  the computed deceleration point of an arc is 0: the arc is too
+ *         short to decelerate (axon_t_arc2_move).
+ *   -360  the axes check request (56) failed (lines, arc, continuous path).
+ *   -361  the query of axon_open failed and the node was closed again; or
+ *         the driver left the status STATUS_UNANSWERED that axon_home_start,
+ *         axon_const_move and the axes check preset.
+ *   -362  no module at that index: a negative index (axon_get_cardinfo).
+ *   -380  not supported: axon_load_config; a Zbus operation on a module that
+ *         is not TYPE_AXONF.
+ *   other  a driver status without a code of its own, as a signed 16-bit
+ *         value (0x8009 gives -32759).
+ *
+ * Driver statuses. An operation whose request the driver answers with a
+ * status other than DRV_STATUS_OK (0x8000) returns that status translated
+ * (axon_kernel_error_transfer):
+ *   0x8001, 0x800A, 0x800F, 0x801A  -324    0x8011  -335    0x801C  -342
+ *   0x8002                          -325    0x8012  -336    0x801D  -343
+ *   0x8003                          -326    0x8014  -339    0x801F  -344
+ *   0x8004, 0x8007, 0x801B          -327    0x8015  -338    0x8021  -345
+ *   0x8005                          -328    0x8016  -337    0x8023  -347
+ *   0x8006, 0x8008                  -329    0x8017  -340
+ *   0x800D                          -331    0x8018  -341
+ *   0x800E                          -333    0x800C  -300 minus the detail
+ *   0x8010, 0x8013                  -334
+ * Every other status, 0x8009, 0x800B, 0x8019, 0x801E, 0x8020, 0x8022 and
+ * those outside 0x8001 to 0x8023, is returned as it is, read as a signed
+ * 16-bit value; a status the driver left at 0 means success. The queries
+ * and the configuration calls that take no driver status (axon_reset, the
+ * axis configuration calls except axon_set_softlimit, axon_set_vring and
+ * axon_set_int_factor, the counters and status queries except
+ * axon_get_Zbus_DI, axon_set_Zbus_DO, axon_stop_move) report only a failed
+ * call. A failed home search request (18) gives -324 for status 0x8001,
+ * -325 for 0x8002, -344 for 0x801F and -118 for any other.
+ *
+ * Failed-call codes: the request of the operation failed (the driver
+ * refused the call). By request number and operation:
+ *    -104  4 axon_reset               -134  34 axon_set_mpg
+ *    -106  5 axon_set_pls_cfg         -136  35 axon_set_synch
+ *    -107  6 axon_set_enc_cfg         -137  36 axon_set_int_factor
+ *    -108  7 axon_set_limit           -138  37 axon_get_int_status
+ *    -109  8 axon_set_inp             -139  38 axon_velocity_move
+ *    -110  9 axon_set_alarm           -140  39 axon_const_move
+ *    -157 10 axon_get_out1_status     -141  40 axon_t_move, axon_synch_t_move_cfg
+ *    -111 11 axon_servo_on            -142  41 axon_s_move, axon_synch_s_move_cfg
+ *    -113 13 axon_get_in3             -143  42 axon_t_line2_move
+ *    -114 14 axon_set_filter          -144  43 axon_t_line3_move
+ *    -115 15 axon_set_softlimit       -145  44 axon_s_line2_move
+ *    -116 16 axon_set_home_cfg        -146  45 axon_s_line3_move
+ *    -118 18 axon_home_start          -147  46 axon_t_arc2_move
+ *    -119 19 axon_get_mdi_status      -148  47 axon_conti_interp_begin
+ *    -120 20 axon_get_error_status    -149  48 axon_conti_interp_end
+ *    -121 21 axon_set_cmdcounter      -150  49 axon_conti_interp_next_ready
+ *    -122 22 axon_get_cmdcounter      -151  50 axon_conti_line2_move
+ *    -123 23 axon_set_enccounter      -152  51 axon_conti_line3_move
+ *    -124 24 axon_get_enccounter      -153  52 axon_conti_arc2_move
+ *    -125 25 axon_motion_done,        -154  53 axon_t_change_v
+ *            axon_stop_move's probe   -155  54 axon_t_set_avtri
+ *    -126 26 axon_get_speed           -156  55 axon_change_p
+ *    -127 27 axon_get_acc             -360  56 the axes check of the
+ *    -128 28 axon_get_latch                    interpolations
+ *    -129 29 axon_stop_move           -161  58 axon_set_Zbus_DO
+ *    -131 31 axon_drv_start           -160  59 axon_get_Zbus_DI
+ *    -132 32 axon_drv_hold
+ *    -133 33 axon_set_vring
+ * Request 2 (axon_open's query) gives -361 or -103; request 3
+ * (axon_set_range) gives -105 or its translated driver status.
+ */
 
 #ifdef __cplusplus
 }

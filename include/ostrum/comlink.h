@@ -37,6 +37,32 @@ typedef uint16_t com_status;
 #define COM_EXCEPTION 13
 #define COM_TIMEOUT 15
 #define COM_BAD_LENGTH 20
+/*
+ * What each code means, and the calls that return it:
+ *   COM_OK              success.
+ *   COM_FAILED          Open_Com: data bits, parity or stop bits not accepted;
+ *                       Close_Com: closing failed; Send_Receive_Cmd: a
+ *                       command longer than COM_MAX_COMMAND (with checksum,
+ *                       than 123) characters; Receive_Cmd, Send_Receive_Cmd
+ *                       and Receive_Binary: a write or read error, or a wrong
+ *                       reply checksum; modbusRequest: function code or
+ *                       sub-function not supported.
+ *   COM_BAD_PORT        a COM number 0 or above 50, or a port that is not
+ *                       open; Open_Com: the device cannot be opened or does
+ *                       not take its settings.
+ *   COM_BAD_BAUD        Open_Com: a speed other than 1200, 2400, 4800, 9600,
+ *                       19200, 38400, 57600 or 115200.
+ *   COM_REPLY_TOO_LONG  modbusRequest: the request could not be written
+ *                       (also on a port that is not open).
+ *   COM_BAD_REPLY       modbusRequest: a wrong CRC, a reply that does not
+ *                       answer the request, or a COM number out of range.
+ *   COM_EXCEPTION       modbusRequest: an exception reply, its code in data[0].
+ *   COM_TIMEOUT         Receive_Cmd, Send_Receive_Cmd, Receive_Binary,
+ *                       modbusRequest: nothing received before the time-out.
+ *   COM_BAD_LENGTH      modbusRequest: count 0, a data area too small, or a
+ *                       request or reply longer than MODBUS_FRAME_MAX bytes.
+ * Send_Cmd, Send_Binary and Send_Receive return counts (below).
+ */
 
 #define COM_PORTS 50
 /* Longest ASCII command and reply (the reply buffer holds one byte more). */
