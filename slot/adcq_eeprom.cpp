@@ -50,16 +50,26 @@ void shift_out(int slot, uint32_t bits, int count) {
     }
 }
 
+// Per slot: the last write or erase did not see the chip ready. The chip may
+// still be programming, and it ignores every command until it is done.
+bool unfinished[ADCQ_SLOTS];
+
 // The chip's ready answer after a write or erase, with CS cleared whatever it is.
 int finish_programming(int slot) {
     const int ready = ADCQ_ReadEnd(slot);
     ClrCS(slot, kLineReg);
+    unfinished[slot] = ready == 0;
     return ready;
 }
 
+// Before a command: after a write or erase that timed out, the chip is given
+// one more wait to show ready; false when it still does not, so that the
+// command is not sent to a chip that would ignore it.
+bool ready_for_command(int slot) { return !unfinished[slot] || finish_programming(slot) != 0; }
+
 // A command without data: write enable or disable.
 int send_command(int slot, uint8_t cmd) {
-    if (!slot_in_range(slot))
+    if (!slot_in_range(slot) || !ready_for_command(slot))
         return -1;
     _OPcode[slot] = cmd;
     ADCQ_OPcode(slot);
@@ -147,7 +157,7 @@ extern "C" int ADCQ_ReadEnd(int slot) {
 }
 
 extern "C" int ADCQ_EE_Read(int slot, uint8_t address) {
-    if (!slot_in_range(slot))
+    if (!slot_in_range(slot) || !ready_for_command(slot))
         return 0;
     _OPcode[slot] = command(address, kOpRead);
     ADCQ_OPcode(slot);
@@ -162,7 +172,7 @@ extern "C" int ADCQ_EE_Read(int slot, uint8_t address) {
 }
 
 extern "C" int ADCQ_EE_Write(int slot, uint8_t address, int data) {
-    if (!slot_in_range(slot))
+    if (!slot_in_range(slot) || !ready_for_command(slot))
         return 0;
     _OPcode[slot] = command(address, kOpWrite);
     ADCQ_OPcode(slot);
@@ -171,7 +181,7 @@ extern "C" int ADCQ_EE_Write(int slot, uint8_t address, int data) {
 }
 
 extern "C" int ADCQ_EE_Erease(int slot, int, uint8_t address) {
-    if (!slot_in_range(slot))
+    if (!slot_in_range(slot) || !ready_for_command(slot))
         return 0;
     _OPcode[slot] = command(address, kOpErase);
     ADCQ_OPcode(slot);

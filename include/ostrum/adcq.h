@@ -65,6 +65,15 @@
  * never sends on its own. Every line change is one register write and every
  * data-out sample one register read, with no pause between them.
  *
+ * A write or erase that timed out (0) may leave the chip programming, and a
+ * programming chip ignores commands and holds data out at 0. So the next
+ * EEPROM operation on that slot (read, write, erase, write enable or
+ * disable) first waits for it as ADCQ_ReadEnd does (CS down, a clock, CS
+ * up, up to 2550 data-out samples), then clears CS. If the chip still does
+ * not show ready, the operation sends nothing and returns its failure value
+ * (0; -1 for write enable and disable), and the next operation waits again.
+ * Once the chip shows ready, operations go out exactly as without the wait.
+ *
  * Register 0 is shared: a conversion writes it without the EEPROM lines, so
  * an EEPROM operation and a conversion on the same module must not
  * interleave.
@@ -197,14 +206,17 @@ int ADCQ_Read2Byte(int slot);
  * left set. */
 int ADCQ_ReadEnd(int slot);
 /* The word at address; 0 when the chip does not answer with its leading 0
- * (the same value as a stored 0). */
+ * (the same value as a stored 0) or is still busy after a write or erase
+ * that timed out. */
 int ADCQ_EE_Read(int slot, uint8_t address);
-/* 1 when the chip signals the end of the write, 0 on a time-out. */
+/* 1 when the chip signals the end of the write, 0 on a time-out or when the
+ * chip is still busy after a write or erase that timed out. */
 int ADCQ_EE_Write(int slot, uint8_t address, int data);
 /* Erases the word at address (it reads 0xFFFF); unused is not used. 1 when
- * the chip signals the end, 0 on a time-out. */
+ * the chip signals the end, 0 as for ADCQ_EE_Write. */
 int ADCQ_EE_Erease(int slot, int unused, uint8_t address);
-/* Write enable and disable: the result of the last register write. */
+/* Write enable and disable: the result of the last register write; -1 when
+ * the chip is still busy after a write or erase that timed out. */
 int ADCQ_EE_WriteEnable(int slot);
 int ADCQ_EE_WriteDisable(int slot, int unused);
 

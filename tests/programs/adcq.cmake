@@ -27,6 +27,11 @@ ostrum_program_test(NAME sim.adcq.never_done EXPECT adcq_never_done.out
 ostrum_program_test(NAME sim.adcq.never_ready EXPECT adcq_never_ready.out
     SIM --slot 4=adcq --adcq-fault *,program
     PROGRAM adcqprobe ARGS 4 write 1 0x0001)
+# Programming longer than the library waits: each write reports the time-out,
+# and the read after it still finds the word.
+ostrum_program_test(NAME sim.adcq.long_programming EXPECT adcq_long_programming.out
+    SIM --slot 2=adcq --adcq 2,busy=3000
+    PROGRAM adcqprobe ARGS 2 write 7 0x1234 read 7 write 8 0x4321 read 8)
 ostrum_program_test(NAME sim.adcq.read_unanswered EXPECT adcq_read_unanswered.out
     SIM --slot 4=adcq --adcq-fault 4,read,never,times=1
     PROGRAM adcqprobe ARGS 4 read 1 read 1)

@@ -250,6 +250,82 @@ TEST_F(AdcqEeprom, ReadEndSamples) {
     EXPECT_EQ(ADCQ_EE_Erease(S, 0, 1), 0);
 }
 
+// After a write that timed out the chip may still be programming: the next
+// command first waits for ready (CS down, a clock, CS up, the samples, CS
+// down), fails without going out while the chip stays busy, and once it is
+// ready goes out as ever.
+TEST_F(AdcqEeprom, CommandAfterTimedOutWrite) {
+    const std::string kWaitClock = "0"; // DI still at bit 15 of 0x1234
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        std::deque<bool> samples; // of the command itself
+        int result, failure;
+        std::string clocked; // of the command itself
+    } cases[] = {
+        {"read address 3",
+         [] { return ADCQ_EE_Read(S, 3); },
+         {false, true},
+         1,
+         0,
+         "01 10110000 S 0S 0S 0S 0S 0S 0S 0S 0S 0S 0S 0S 0S 0S 0S 0S 0S"},
+        {"write 0x4321 to address 8",
+         [] { return ADCQ_EE_Write(S, 8, 0x4321); },
+         {true},
+         1,
+         0,
+         "01 01000100 1000010011000010 0 S"},
+        {"erase address 5",
+         [] { return ADCQ_EE_Erease(S, 0, 5); },
+         {true},
+         1,
+         0,
+         "01 11101000 0 S"},
+        {"write enable", [] { return ADCQ_EE_WriteEnable(S); }, {}, 0, -1, "01 00110000"},
+        {"write disable", [] { return ADCQ_EE_WriteDisable(S, 0); }, {}, 0, -1, "01 00000000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        module->after = false;
+        module->script = std::deque<bool>(2550, false);
+        ASSERT_EQ(ADCQ_EE_Write(S, 7, 0x1234), 0);
+
+        // Still busy: one full wait, then CS down, and no command.
+        module->script = std::deque<bool>(2550, false);
+        clear_log();
+        EXPECT_EQ(c.call(), c.failure);
+        const Lines l = lines();
+        EXPECT_EQ(l.clocked, kWaitClock + std::string(2550, 'S'));
+        EXPECT_EQ(l.writes, 5);
+        EXPECT_EQ(last_write() & kCs, 0u);
+
+        // Ready on the third sample of the next wait: the command follows.
+        module->script = {false, false, true};
+        module->script.insert(module->script.end(), c.samples.begin(), c.samples.end());
+        clear_log();
+        EXPECT_EQ(c.call(), c.result);
+        EXPECT_EQ(lines().clocked, kWaitClock + "SSS" + bits(c.clocked));
+        EXPECT_EQ(last_write() & kCs, 0u);
+
+        // And the one after it goes out without a wait.
+        module->script = c.samples;
+        clear_log();
+        EXPECT_EQ(c.call(), c.result);
+        EXPECT_EQ(lines().clocked, bits(c.clocked));
+    }
+    // The wait is the timed-out slot's own: another slot's command goes out
+    // at once (31 writes of the command start, CS down, no sample).
+    module->script = std::deque<bool>(2550, false);
+    ASSERT_EQ(ADCQ_EE_Erease(S, 0, 1), 0);
+    place_module<ScriptedDo>(3);
+    clear_log();
+    ADCQ_EE_WriteEnable(3);
+    const Log log = requests();
+    EXPECT_EQ(log.size(), 32u);
+    EXPECT_TRUE(std::all_of(log.begin(), log.end(),
+                            [](const SlotSent &r) { return r.slot == 3 && r.nr == 3; }));
+}
+
 TEST_F(AdcqEeprom, ReadSamples) {
     const struct {
         const char *name;

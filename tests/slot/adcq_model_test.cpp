@@ -160,6 +160,39 @@ TEST_F(AdcqModel, ProgrammingTime) {
     }
 }
 
+// A programming time longer than the library waits: the write reports the
+// time-out, and the commands after it are not lost to the busy chip.
+TEST_F(AdcqModel, CommandsAfterALongProgrammingTime) {
+    ASSERT_EQ(ADCQ_EE_WriteEnable(S), 0);
+    chip().set_busy_samples(3000);
+    EXPECT_EQ(ADCQ_EE_Write(S, 7, 0x1234), 0);
+    chip().clear_commands();
+    EXPECT_EQ(ADCQ_EE_Read(S, 7), 0x1234);
+    EXPECT_EQ(chip().commands(), (std::vector<Chip::Command>{{Op::Read, reversed6(7), 0, true}}));
+    EXPECT_EQ(ADCQ_EE_Write(S, 8, 0x4321), 0);
+    // The chip did take it: the word is there once the cycle is over.
+    EXPECT_EQ(chip().word(reversed6(8)), reversed16(0x4321));
+    chip().set_busy_samples(0);
+    EXPECT_EQ(ADCQ_EE_Read(S, 8), 0x4321);
+    EXPECT_EQ(ADCQ_EE_Write(S, 8, 0x5678), 1);
+    EXPECT_EQ(ADCQ_EE_Read(S, 8), 0x5678);
+}
+
+// A chip that never ends its cycle: every command after the time-out fails
+// and none reaches the chip.
+TEST_F(AdcqModel, CommandsToAChipThatStaysBusy) {
+    ASSERT_EQ(ADCQ_EE_WriteEnable(S), 0);
+    module->faults.add({S, AdcqModule::kEepromProgram}, 0);
+    EXPECT_EQ(ADCQ_EE_Erease(S, 0, 6), 0);
+    chip().clear_commands();
+    EXPECT_EQ(ADCQ_EE_Read(S, 6), 0);
+    EXPECT_EQ(ADCQ_EE_Write(S, 6, 0x0001), 0);
+    EXPECT_EQ(ADCQ_EE_Erease(S, 0, 6), 0);
+    EXPECT_EQ(ADCQ_EE_WriteEnable(S), -1);
+    EXPECT_EQ(ADCQ_EE_WriteDisable(S, 0), -1);
+    EXPECT_EQ(chip().commands(), std::vector<Chip::Command>{});
+}
+
 TEST_F(AdcqModel, EepromFaults) {
     ASSERT_EQ(ADCQ_EE_WriteEnable(S), 0);
     ASSERT_EQ(ADCQ_EE_Write(S, 6, 0x0660), 1);
