@@ -7,16 +7,16 @@
 namespace ostrum::sim {
 
 bool parse_number(const std::string &text, unsigned long lo, unsigned long hi, unsigned long &out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        return false;
     // Decimal unless written 0x: a leading zero is not octal ("010" is ten).
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (hex && (text[2] == '-' || text[2] == '+'))
+    const std::string digits = hex ? text.substr(2) : text;
+    // Digits only: strtoul alone would also take leading blanks and a sign.
+    if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
+                              std::string::npos)
         return false;
     errno = 0;
-    char *end = nullptr;
-    const unsigned long v = strtoul(text.c_str(), &end, hex ? 16 : 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi)
+    const unsigned long v = strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+    if (errno != 0 || v < lo || v > hi)
         return false;
     out = v;
     return true;

@@ -47,12 +47,23 @@ struct AdcqOptions {
 
 constexpr unsigned long kMaxPolls = 1000000;
 
+// The widest input range of the module: the full scale of gain code 0.
+constexpr double kMaxVolts = 10.0;
+
+// A plain decimal: an optional minus sign, digits, an optional fraction.
 bool parse_volts(const std::string &text, double &out) {
-    if (text.empty())
+    const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    const size_t point = text.find('.', start);
+    const std::string whole = text.substr(start, point - start),
+                      fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    const auto digits = [](const std::string &s) {
+        return s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction) ||
+        (point != std::string::npos && fraction.empty()))
         return false;
-    char *end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(out);
+    out = std::strtod(text.c_str(), nullptr);
+    return true;
 }
 
 bool parse_count(const std::string &text, unsigned long lo, int &out) {
@@ -82,6 +93,8 @@ std::string add_adcq(std::map<int, AdcqScenario> &scenarios, const std::string &
         } else if (key.rfind("in", 0) == 0 && parse_number(key.substr(2), 0, 15, channel)) {
             if (!parse_volts(arg, volts))
                 return "--adcq: bad volts '" + arg + "' for " + key;
+            if (std::fabs(volts) > kMaxVolts)
+                return "--adcq: volts for " + key + " must be -10 to 10: '" + arg + "'";
             s.volts[static_cast<int>(channel)] = volts;
         } else if (key == "polls") {
             if (!parse_count(arg, 1, count))
@@ -110,9 +123,9 @@ void add_adcq_options(Launcher &l) {
     l.options.push_back(
         {"--adcq", "SLOT,FIELD[,FIELD...]",
          "set up the ADCQ module placed in SLOT with --slot SLOT=adcq; FIELDs:\n"
-         "inCH=VOLTS  the input of channel CH (0-15), default 0; a conversion reads\n"
-         "    VOLTS x 8192 / full scale of the gain code written (0: 10 V, 1: 5 V,\n"
-         "    2: 2.5 V, 3: 1.25 V), rounded, within -8192..8191\n"
+         "inCH=VOLTS  the input of channel CH (0-15): a decimal from -10 to 10, default\n"
+         "    0; a conversion reads VOLTS x 8192 / full scale of the gain code written\n"
+         "    (0: 10 V, 1: 5 V, 2: 2.5 V, 3: 1.25 V), rounded, within -8192..8191\n"
          "polls=N     the status poll that first sees a conversion done (default 1)\n"
          "busy=N      data-out samples that read busy after an EEPROM write or erase\n"
          "    starts (default 8)\n"

@@ -21,6 +21,10 @@ ostrum_program_test(NAME sim.adcq.no_image EXPECT adcq_no_image.out
 ostrum_program_test(NAME sim.adcq.conversions EXPECT adcq_conversions.out
     SIM --slot 4=adcq --adcq 4,in3=1.25,in12=-3 --adcq 4,in0=0.001
     PROGRAM adcqprobe ARGS 4 convert 3 0 convert 3 1 convert 3 4 convert 12 0 convert 0 3)
+# The ends of the input range: -10 V and 10 V are the full scale of gain code 0.
+ostrum_program_test(NAME sim.adcq.full_scale EXPECT adcq_full_scale.out
+    SIM --slot 4=adcq --adcq 4,in5=-10,in6=10.0,in7=.5
+    PROGRAM adcqprobe ARGS 4 convert 5 0 convert 6 0 convert 7 0)
 ostrum_program_test(NAME sim.adcq.never_done EXPECT adcq_never_done.out
     SIM --slot 4=adcq --adcq 4,in3=1.25,polls=20 --adcq-fault 4,convert,after=1
     PROGRAM adcqprobe ARGS 4 convert 3 0 convert 3 0)
@@ -58,6 +62,17 @@ adcq_bad_option(speed "--adcq: unknown field 'speed=1' (in0 to in15, polls, busy
     --slot 2=adcq --adcq 2,speed=1)
 adcq_bad_option(volts "--adcq: bad volts 'x' for in3" --slot 2=adcq --adcq 2,in3=x)
 adcq_bad_option(volts_nan "--adcq: bad volts 'nan' for in3" --slot 2=adcq --adcq 2,in3=nan)
+# Volts are plain decimals within the widest gain's range, -10 to 10.
+adcq_bad_option(volts_exponent "--adcq: bad volts '1e23' for in3" --slot 2=adcq --adcq 2,in3=1e23)
+adcq_bad_option(volts_blank "--adcq: bad volts ' 1' for in3" --slot 2=adcq "--adcq=2,in3= 1")
+adcq_bad_option(volts_hex "--adcq: bad volts '0x1p2' for in3" --slot 2=adcq --adcq 2,in3=0x1p2)
+adcq_bad_option(volts_point "--adcq: bad volts '1.' for in3" --slot 2=adcq --adcq 2,in3=1.)
+adcq_bad_option(volts_above "--adcq: volts for in3 must be -10 to 10: '10.001'"
+    --slot 2=adcq --adcq 2,in3=10.001)
+adcq_bad_option(volts_below "--adcq: volts for in15 must be -10 to 10: '-11'"
+    --slot 2=adcq --adcq 2,in15=-11)
+adcq_bad_option(polls_blank "--adcq: polls must be 1 to 1000000: ' 5'"
+    --slot 2=adcq "--adcq=2,polls= 5")
 adcq_bad_option(polls_0 "--adcq: polls must be 1 to 1000000: '0'"
     --slot 2=adcq --adcq 2,polls=0)
 adcq_bad_option(busy_never "--adcq: busy must be 0 to 1000000: 'never'"

@@ -189,6 +189,10 @@ ostrum_program_test(NAME sim.bad_option.--modbus_0 STATUS 125
 ostrum_program_test(NAME sim.bad_option.--modbus_2:0 STATUS 125
     SIM --modbus 2:0 PROGRAM regreader
     STDERR "ostrum-sim: --modbus needs COM[:NETID] with COM 1 to 50 and NETID 1 to 247: '2:0' (see ostrum-sim --help)")
+# Numbers are digits only: a blank before them is no number.
+ostrum_program_test(NAME sim.bad_option.--modbus_blank_1 STATUS 125
+    SIM --modbus " 1" PROGRAM regreader
+    STDERR "ostrum-sim: --modbus needs COM[:NETID] with COM 1 to 50 and NETID 1 to 247: ' 1' (see ostrum-sim --help)")
 ostrum_program_test(NAME sim.bad_option.--modbus-data_2,holding,1=1 STATUS 125
     SIM --modbus-data 2,holding,1=1 PROGRAM regreader
     STDERR "ostrum-sim: --modbus-data: no slave on COM2 (give --modbus 2) (see ostrum-sim --help)")
