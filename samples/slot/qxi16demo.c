@@ -34,13 +34,13 @@ int main(void) {
     for (;;) {
         menu();
         /* The end of input ends the sample as option 0 does. */
-        if (prompt_result(scanf("%d", &option)) == PROMPT_END || option == 0)
+        if (prompt_number(&option, 10, 0) == PROMPT_END || option == 0)
             break;
         if (option == 1) {
             printf("Input value=> 0x%04x\n\n", QXI16_Read_All_DI());
         } else if (option == 2) {
             printf("Please select DI channel(0~15): ");
-            if (prompt_result(scanf("%d:", &channel)) == PROMPT_END)
+            if (prompt_number(&channel, 10, ':') == PROMPT_END)
                 break;
             if ((unsigned)channel > 15) {
                 printf("Out of range!\n");

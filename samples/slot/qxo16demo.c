@@ -24,8 +24,7 @@ static void menu(void) {
 }
 
 int main(void) {
-    int option = -1, channel = 0, status = 0;
-    unsigned int value = 0;
+    int option = -1, channel = 0, status = 0, value = 0;
 
     if (Open_Slot(1) != 0) {
         printf("open Slot 1 failed!\n");
@@ -39,28 +38,28 @@ int main(void) {
     for (;;) {
         menu();
         /* The end of input ends the sample as option 0 does. */
-        if (prompt_result(scanf("%d", &option)) == PROMPT_END)
+        if (prompt_number(&option, 10, 0) == PROMPT_END)
             break;
         if (option == 0)
             break;
         switch (option) {
         case 1:
             printf("Please input Output value(0x0000~0xffff): ");
-            if (prompt_result(scanf("%x:", &value)) == PROMPT_END)
+            if (prompt_number(&value, 16, ':') == PROMPT_END)
                 goto end;
-            if (value > 0xffff) {
+            if ((unsigned)value > 0xffff) {
                 printf("Out of range!");
                 return -1;
             }
-            QXO16_Write_All_DO((int)value);
-            printf("Output value=> 0x%02x\r\n\n", value);
+            QXO16_Write_All_DO(value);
+            printf("Output value=> 0x%02x\r\n\n", (unsigned)value);
             break;
         case 2:
             printf("Please select output channel(0~15): ");
-            if (prompt_result(scanf("%d:", &channel)) == PROMPT_END)
+            if (prompt_number(&channel, 10, ':') == PROMPT_END)
                 goto end;
             printf("Please input channel status(0:OFF, 1:ON): ");
-            if (prompt_result(scanf("%d:", &status)) == PROMPT_END)
+            if (prompt_number(&status, 10, ':') == PROMPT_END)
                 goto end;
             if ((unsigned)channel > 15 || (unsigned)status > 1) {
                 printf("Out of range!\n");
@@ -74,7 +73,7 @@ int main(void) {
             break;
         case 4:
             printf("Please select outport channel(0~15): ");
-            if (prompt_result(scanf("%d", &channel)) == PROMPT_END)
+            if (prompt_number(&channel, 10, 0) == PROMPT_END)
                 goto end;
             if ((unsigned)channel > 15) {
                 printf("Out of range!\n\n");

@@ -30,8 +30,13 @@ static void configure(int slot, unsigned short config) {
 static int write_outputs(int slot, const char *done) {
     int value = 0;
     printf("Input DO value: ");
-    if (prompt_result(scanf("%d:", &value)) == PROMPT_END)
+    if (prompt_number(&value, 10, ':') == PROMPT_END)
         return 0;
+    /* 16 outputs: a wider number would be printed as typed but written cut. */
+    if ((unsigned)value > 0xFFFF) {
+        printf("Out of range!\n\r");
+        return 1;
+    }
     if (UDIO_DO16(slot, (unsigned short)value) == 0)
         printf(done, slot, (unsigned)value);
     else
@@ -45,10 +50,10 @@ int main(void) {
     menu();
     /* At the end of input nothing has been opened yet: end as a choice
      * outside the menu does. */
-    if (prompt_result(scanf("%d", &choice)) == PROMPT_END)
+    if (prompt_number(&choice, 10, 0) == PROMPT_END)
         return 0;
     printf("Slot number(1~8) :");
-    if (prompt_result(scanf("%d", &slot)) == PROMPT_END)
+    if (prompt_number(&slot, 10, 0) == PROMPT_END)
         return 0;
     /* Slot 0 is the controller's own device, not a module. */
     if (slot < 1 || slot > 8) {

@@ -76,6 +76,42 @@ ostrum_program_test(NAME program.uniodemo.end_of_input PROGRAM uniodemo ${UNIO}
 ostrum_program_test(NAME program.uniodemo.end_at_value PROGRAM uniodemo ${UNIO}
     STDIN uniodemo_end_at_value.in EXPECT uniodemo_end_at_value.out)
 
+# A typed number that does not fit its variable is out of range, never cut
+# to one that fits (4294967299 is not channel 3). Input written here.
+function(menu_number_test name program input expect status)
+    set(in ${CMAKE_CURRENT_BINARY_DIR}/${program}_${name}.in)
+    file(WRITE ${in} "${input}")
+    ostrum_program_test(NAME program.${program}.${name} PROGRAM ${program} ${ARGN}
+        STDIN ${in} EXPECT ${expect} STATUS ${status})
+endfunction()
+# The forms "%x:" and "%d:" take: a 0X prefix, the ':' after a number, and
+# leading zeros past the width of any int.
+menu_number_test(number_forms qxo16demo
+    "1\n0X00fF\n2\n3:1\n1\n000000000000000000000005\n4\n3\n0\n"
+    qxo16demo_number_forms.out 0 ${QXO16})
+menu_number_test(value_10000ffff qxo16demo "1\n10000ffff\n3\n" qxo16demo_value_range.out 255
+    ${QXO16})
+menu_number_test(value_100000005 qxo16demo "1\n100000005\n3\n" qxo16demo_value_range.out 255
+    ${QXO16})
+menu_number_test(channel_4294967299 qxo16demo "2\n4294967299\n1\n"
+    qxo16demo_channel_range.out 255 ${QXO16})
+menu_number_test(channel_-4294967293 qxo16demo "2\n-4294967293\n1\n"
+    qxo16demo_channel_range.out 255 ${QXO16})
+menu_number_test(status_4294967297 qxo16demo "2\n3\n4294967297\n"
+    qxo16demo_channel_range.out 255 ${QXO16})
+menu_number_test(readback_channel_4294967299 qxo16demo "4\n4294967299\n0\n"
+    qxo16demo_readback_range.out 0 ${QXO16})
+menu_number_test(option_4294967297 qxo16demo "4294967297\n0\n" qxo16demo_option_range.out 0
+    ${QXO16})
+menu_number_test(channel_4294967298 qxi16demo "2\n4294967298\n" qxi16demo_channel_range.out
+    255)
+menu_number_test(option_4294967296 qxi16demo "4294967296\n0\n" qxi16demo_option_range.out 0)
+menu_number_test(choice_4294967297 uniodemo "4294967297\n4\n" uniodemo_other.out 0 ${UNIO})
+menu_number_test(slot_4294967300 uniodemo "1\n4294967300\n4660\n" uniodemo_slot_range.out 255
+    ${UNIO})
+menu_number_test(value_65537 uniodemo "1\n4\n65537\n" uniodemo_value_range.out 0 ${UNIO})
+menu_number_test(value_-1 uniodemo "3\n4\n-1\n" uniodemo_mixed_value_range.out 0 ${UNIO})
+
 # zlink loops until it is interrupted: first-lines takes its first lines and
 # ends it. Its half-second sleeps pass on the step clock.
 set(FIRST_LINES ${CMAKE_CURRENT_SOURCE_DIR}/../support/first-lines)
