@@ -90,7 +90,9 @@ void print_help(const Launcher &l) {
            "        their length; each status query of a motion module, each read of\n"
            "        an STPX status byte and each 16-bit read of an ENCX counter moves it\n"
            "        on by 100 us; nothing else does. The program's clocks (clock_gettime,\n"
-           "        gettimeofday, time) read real time plus the time skipped.\n"
+           "        gettimeofday, time, timespec_get) read real time plus the time skipped;\n"
+           "        timed waits (condition variables, semaphores, locks) last as long as\n"
+           "        they ask.\n"
            "        Statically linked programs and raw system calls are not covered.\n"
            "  --bare\n        start from an empty controller: no default modules or ports\n");
     for (const auto &o : l.options) {

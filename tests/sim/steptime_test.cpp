@@ -2,8 +2,9 @@
 // The steptime preload, loaded into this test after umockdev's preload as
 // ostrum-sim loads it: sleeps return at once and add exactly their length to
 // the shared clock, the program's clocks read real time plus that, never
-// backwards, in any thread. Real time is read with the raw system call, which
-// the preload does not see.
+// backwards, in any thread, and a timed wait lasts as long as it asked in
+// real time. Real time is read with the raw system call, which the preload
+// does not see.
 #include "core/steptime/step_clock.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <poll.h>
+#include <pthread.h>
+#include <semaphore.h>
+#include <shared_mutex>
 #include <spawn.h>
 #include <string>
 #include <sys/select.h>
@@ -159,6 +166,11 @@ TEST(Steptime, EveryWallClockReadsRealTimePlusTheSkippedTime) {
     EXPECT_EQ(now, t);
     EXPECT_GE(uint64_t(now), second_before);
     EXPECT_LE(uint64_t(now), second_after);
+    // timespec_get reads the realtime clock.
+    timespec ts{};
+    ASSERT_EQ(timespec_get(&ts, TIME_UTC), TIME_UTC);
+    EXPECT_GE(ns_of(ts) + kMs, real + offset);
+    EXPECT_LE(ns_of(ts), real_ns(CLOCK_REALTIME) + offset);
     // Sleeping skips no processor time.
     EXPECT_LT(program_ns(CLOCK_PROCESS_CPUTIME_ID), real_ns(CLOCK_PROCESS_CPUTIME_ID) + kS);
 }
@@ -215,6 +227,171 @@ TEST(Steptime, ThreadsShareOneClock) {
     for (int t = 0; t < kSleepers; ++t)
         total += uint64_t(kSleeps) * (1000u + t) * 1000u;
     EXPECT_EQ(skipped() - before, total);
+}
+
+// A wait that nothing ends but its deadline, timed in real time: it returns
+// what the call returned (an error number), skips nothing, and reports its
+// real length.
+struct Waited {
+    int result;
+    uint64_t real;
+};
+
+Waited timed(const std::function<int()> &wait) {
+    const uint64_t before = skipped(), real_before = real_ns();
+    const int result = wait();
+    const uint64_t real = real_ns() - real_before;
+    EXPECT_EQ(skipped(), before);
+    return {result, real};
+}
+
+timespec at_ns(uint64_t ns) { return {static_cast<time_t>(ns / kS), static_cast<long>(ns % kS)}; }
+
+// Locks held by another thread for as long as the test runs.
+struct HeldLocks {
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_rwlock_t rwlock = PTHREAD_RWLOCK_INITIALIZER;
+    std::timed_mutex timed;
+    std::shared_timed_mutex shared;
+    std::promise<void> release;
+    std::thread holder;
+
+    HeldLocks() {
+        std::promise<void> held;
+        holder = std::thread([this, &held] {
+            pthread_mutex_lock(&mutex);
+            pthread_rwlock_wrlock(&rwlock);
+            timed.lock();
+            shared.lock();
+            held.set_value();
+            release.get_future().wait();
+            shared.unlock();
+            timed.unlock();
+            pthread_rwlock_unlock(&rwlock);
+            pthread_mutex_unlock(&mutex);
+        });
+        held.get_future().wait();
+    }
+    ~HeldLocks() {
+        release.set_value();
+        holder.join();
+    }
+};
+
+struct TimedWait {
+    const char *name;
+    clockid_t clock; // the clock of its deadline
+    std::function<int(const timespec &at)> wait;
+};
+
+// Every timed wait of the C library, after an hour skipped: a deadline 200 ms
+// ahead on the program's clock is 200 ms of real time (without the preload
+// moving it back, an hour and 200 ms), one already passed or before the time
+// skipped ends the wait at once, and a bad one is refused as without the
+// preload.
+TEST(Steptime, ATimedWaitLastsWhatItAskedWhateverWasSkipped) {
+    EXPECT_EQ(sleep(3600), 0u);
+    HeldLocks held;
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t cond = PTHREAD_COND_INITIALIZER, cond_monotonic;
+    pthread_condattr_t attr;
+    pthread_condattr_init(&attr);
+    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+    pthread_cond_init(&cond_monotonic, &attr);
+    sem_t sem;
+    sem_init(&sem, 0, 0);
+    const auto on_cond = [&](pthread_cond_t &c, const std::function<int(pthread_cond_t &)> &f) {
+        pthread_mutex_lock(&mutex);
+        const int r = f(c);
+        pthread_mutex_unlock(&mutex);
+        return r;
+    };
+    const auto sem_result = [](int r) { return r == 0 ? 0 : errno; };
+    // clang-format off
+    const std::vector<TimedWait> waits = {
+        {"pthread_cond_timedwait", CLOCK_REALTIME, [&](const timespec &at) {
+            return on_cond(cond, [&](pthread_cond_t &c) {
+                return pthread_cond_timedwait(&c, &mutex, &at); }); }},
+        {"pthread_cond_timedwait, monotonic", CLOCK_MONOTONIC, [&](const timespec &at) {
+            return on_cond(cond_monotonic, [&](pthread_cond_t &c) {
+                return pthread_cond_timedwait(&c, &mutex, &at); }); }},
+        {"pthread_cond_clockwait, monotonic", CLOCK_MONOTONIC, [&](const timespec &at) {
+            return on_cond(cond, [&](pthread_cond_t &c) {
+                return pthread_cond_clockwait(&c, &mutex, CLOCK_MONOTONIC, &at); }); }},
+        {"pthread_cond_clockwait, realtime", CLOCK_REALTIME, [&](const timespec &at) {
+            return on_cond(cond, [&](pthread_cond_t &c) {
+                return pthread_cond_clockwait(&c, &mutex, CLOCK_REALTIME, &at); }); }},
+        {"sem_timedwait", CLOCK_REALTIME, [&](const timespec &at) {
+            return sem_result(sem_timedwait(&sem, &at)); }},
+        {"sem_clockwait, monotonic", CLOCK_MONOTONIC, [&](const timespec &at) {
+            return sem_result(sem_clockwait(&sem, CLOCK_MONOTONIC, &at)); }},
+        {"pthread_mutex_timedlock", CLOCK_REALTIME, [&](const timespec &at) {
+            return pthread_mutex_timedlock(&held.mutex, &at); }},
+        {"pthread_mutex_clocklock, monotonic", CLOCK_MONOTONIC, [&](const timespec &at) {
+            return pthread_mutex_clocklock(&held.mutex, CLOCK_MONOTONIC, &at); }},
+        {"pthread_rwlock_timedrdlock", CLOCK_REALTIME, [&](const timespec &at) {
+            return pthread_rwlock_timedrdlock(&held.rwlock, &at); }},
+        {"pthread_rwlock_timedwrlock", CLOCK_REALTIME, [&](const timespec &at) {
+            return pthread_rwlock_timedwrlock(&held.rwlock, &at); }},
+        {"pthread_rwlock_clockrdlock, monotonic", CLOCK_MONOTONIC, [&](const timespec &at) {
+            return pthread_rwlock_clockrdlock(&held.rwlock, CLOCK_MONOTONIC, &at); }},
+        {"pthread_rwlock_clockwrlock, realtime", CLOCK_REALTIME, [&](const timespec &at) {
+            return pthread_rwlock_clockwrlock(&held.rwlock, CLOCK_REALTIME, &at); }},
+    };
+    // clang-format on
+    for (const auto &w : waits) {
+        SCOPED_TRACE(w.name);
+        const Waited ahead = timed([&] { return w.wait(at_ns(program_ns(w.clock) + 200 * kMs)); });
+        EXPECT_EQ(ahead.result, ETIMEDOUT);
+        EXPECT_GE(ahead.real, 190 * kMs);
+        EXPECT_LT(ahead.real, 5 * kS);
+        for (uint64_t passed : {program_ns(w.clock) - kMs, uint64_t(kS)}) {
+            const Waited late = timed([&] { return w.wait(at_ns(passed)); });
+            EXPECT_EQ(late.result, ETIMEDOUT);
+            EXPECT_LT(late.real, 5 * kS);
+        }
+        EXPECT_EQ(timed([&] { return w.wait(timespec{1, 1000000000}); }).result, EINVAL);
+    }
+    sem_destroy(&sem);
+    pthread_cond_destroy(&cond_monotonic);
+    pthread_cond_destroy(&cond);
+}
+
+// The C++ library's timed waits go through those calls.
+TEST(Steptime, ACppTimedWaitLastsWhatItAskedWhateverWasSkipped) {
+    EXPECT_EQ(sleep(3600), 0u);
+    HeldLocks held;
+    std::mutex mutex;
+    std::condition_variable cond;
+    const auto in = std::chrono::milliseconds(200);
+    const auto on_cond = [&](const std::function<bool(std::unique_lock<std::mutex> &)> &f) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return f(lock) ? 0 : ETIMEDOUT;
+    };
+    // clang-format off
+    const std::vector<std::pair<const char *, std::function<int()>>> waits = {
+        {"condition_variable::wait_for", [&] { return on_cond([&](auto &lock) {
+            return cond.wait_for(lock, in) == std::cv_status::no_timeout; }); }},
+        {"condition_variable::wait_until, steady_clock", [&] { return on_cond([&](auto &lock) {
+            return cond.wait_until(lock, std::chrono::steady_clock::now() + in) ==
+                   std::cv_status::no_timeout; }); }},
+        {"condition_variable::wait_until, system_clock", [&] { return on_cond([&](auto &lock) {
+            return cond.wait_until(lock, std::chrono::system_clock::now() + in) ==
+                   std::cv_status::no_timeout; }); }},
+        {"timed_mutex::try_lock_for", [&] { return held.timed.try_lock_for(in) ? 0 : ETIMEDOUT; }},
+        {"timed_mutex::try_lock_until, system_clock", [&] {
+            return held.timed.try_lock_until(std::chrono::system_clock::now() + in) ? 0 : ETIMEDOUT; }},
+        {"shared_timed_mutex::try_lock_shared_for", [&] {
+            return held.shared.try_lock_shared_for(in) ? 0 : ETIMEDOUT; }},
+    };
+    // clang-format on
+    for (const auto &[name, wait] : waits) {
+        SCOPED_TRACE(name);
+        const Waited w = timed(wait);
+        EXPECT_EQ(w.result, ETIMEDOUT);
+        EXPECT_GE(w.real, 190 * kMs);
+        EXPECT_LT(w.real, 5 * kS);
+    }
 }
 
 int spawn_and_wait(const std::vector<std::string> &args, const std::vector<std::string> &env) {

@@ -2,9 +2,12 @@
 /* The steptime preload: under `ostrum-sim --clock step` a program's sleeps
  * return at once and move the emulated controller's clock on by their
  * length, and the program's clocks read real time plus everything its sleeps
- * skipped. The clock is the file named by OSTRUM_SIM_CLOCK (step_clock.h),
- * which the device models read too. Without that file every call goes to the
- * real function.
+ * skipped. A timed wait for another thread (a condition variable, a
+ * semaphore, a lock) takes its deadline from those clocks but waits in real
+ * time: its deadline is moved back by the time skipped, so that it waits as
+ * long as it asked. The clock is the file named by OSTRUM_SIM_CLOCK
+ * (step_clock.h), which the device models read too. Without that file every
+ * call goes to the real function.
  *
  * A sleep of zero is passed on unchanged: it is a yield (umockdev's preload
  * uses one after every emulated ioctl), not a wait. Calls this file does not
@@ -16,6 +19,8 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <poll.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <stdlib.h>
 #include <sys/select.h>
 #include <sys/time.h>
@@ -138,6 +143,14 @@ EXPORT time_t time(time_t *out) {
     return t.tv_sec;
 }
 
+EXPORT int timespec_get(struct timespec *ts, int base) {
+    REAL(timespec_get)
+    /* The C library reads its clock without going through clock_gettime. */
+    if (base != TIME_UTC || !step_clock())
+        return real_timespec_get(ts, base);
+    return emulated_gettime(CLOCK_REALTIME, ts) == 0 ? base : 0;
+}
+
 /* The sleeps. Each returns at once with the clock moved on by its length. */
 
 EXPORT int nanosleep(const struct timespec *req, struct timespec *rem) {
@@ -230,3 +243,79 @@ EXPORT int select(int nfds, fd_set *restrict r, fd_set *restrict w, fd_set *rest
     timeout->tv_usec = 0;
     return 0;
 }
+
+/* The timed waits. Their deadline is a time of the program's clocks, which
+ * run ahead of real time by the time skipped, the same on every wall clock;
+ * the real call waits for it on the real clock. Time that another thread
+ * skips while one waits does not end the wait sooner. */
+
+/* The deadline at on the real clock: the time skipped taken off it, not below
+ * zero (already passed). A deadline the real call refuses, or any deadline
+ * when nothing was skipped, is given to it unchanged. */
+static const struct timespec *real_deadline(const struct timespec *at, struct timespec *moved) {
+    ostrum_step_clock *c = step_clock();
+    if (!c || !at || !valid_timespec(at))
+        return at;
+    const uint64_t skipped = ostrum_step_clock_skipped(c);
+    if (skipped == 0)
+        return at;
+    const uint64_t s = skipped / NS_PER_S;
+    const long ns = (long)(skipped % NS_PER_S);
+    if ((uint64_t)at->tv_sec < s || ((uint64_t)at->tv_sec == s && at->tv_nsec < ns)) {
+        moved->tv_sec = 0;
+        moved->tv_nsec = 0;
+        return moved;
+    }
+    moved->tv_sec = at->tv_sec - (time_t)s;
+    moved->tv_nsec = at->tv_nsec - ns;
+    if (moved->tv_nsec < 0) {
+        moved->tv_nsec += (long)NS_PER_S;
+        --moved->tv_sec;
+    }
+    return moved;
+}
+
+/* The same for a wait on a given clock: only the wall clocks run ahead. */
+static const struct timespec *real_deadline_on(clockid_t id, const struct timespec *at,
+                                               struct timespec *moved) {
+    return is_wall_clock(id) ? real_deadline(at, moved) : at;
+}
+
+EXPORT int pthread_cond_timedwait(pthread_cond_t *restrict cond, pthread_mutex_t *restrict mutex,
+                                  const struct timespec *restrict at) {
+    REAL(pthread_cond_timedwait)
+    /* On the condition variable's clock, realtime or monotonic: both run
+     * ahead by the same time. */
+    struct timespec moved;
+    return real_pthread_cond_timedwait(cond, mutex, real_deadline(at, &moved));
+}
+
+EXPORT int pthread_cond_clockwait(pthread_cond_t *restrict cond, pthread_mutex_t *restrict mutex,
+                                  clockid_t id, const struct timespec *restrict at) {
+    REAL(pthread_cond_clockwait)
+    struct timespec moved;
+    return real_pthread_cond_clockwait(cond, mutex, id, real_deadline_on(id, at, &moved));
+}
+
+/* The waits for one object: a deadline, or a clock and a deadline. */
+#define TIMED_WAIT(name, object)                                                                   \
+    EXPORT int name(object *restrict o, const struct timespec *restrict at) {                      \
+        REAL(name)                                                                                 \
+        struct timespec moved;                                                                     \
+        return real_##name(o, real_deadline(at, &moved));                                          \
+    }
+#define CLOCK_WAIT(name, object)                                                                   \
+    EXPORT int name(object *restrict o, clockid_t id, const struct timespec *restrict at) {        \
+        REAL(name)                                                                                 \
+        struct timespec moved;                                                                     \
+        return real_##name(o, id, real_deadline_on(id, at, &moved));                               \
+    }
+
+TIMED_WAIT(sem_timedwait, sem_t)
+CLOCK_WAIT(sem_clockwait, sem_t)
+TIMED_WAIT(pthread_mutex_timedlock, pthread_mutex_t)
+CLOCK_WAIT(pthread_mutex_clocklock, pthread_mutex_t)
+TIMED_WAIT(pthread_rwlock_timedrdlock, pthread_rwlock_t)
+TIMED_WAIT(pthread_rwlock_timedwrlock, pthread_rwlock_t)
+CLOCK_WAIT(pthread_rwlock_clockrdlock, pthread_rwlock_t)
+CLOCK_WAIT(pthread_rwlock_clockwrlock, pthread_rwlock_t)
