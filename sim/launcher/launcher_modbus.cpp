@@ -127,6 +127,11 @@ std::string add_fault(ModbusScenario &s, const std::string &value) {
     ParsedFault parsed;
     if (auto e = parse_fault(kModbusFaults, value, parsed); !e.empty())
         return e;
+    // Only a write's reply is an echo of the request.
+    if (parsed.action.code == static_cast<int>(ModbusAction::WrongEcho) &&
+        !echoes_request(static_cast<int>(parsed.scope.request)))
+        return "--modbus-fault: echo needs FC 5, 6, 15 or 16, whose reply echoes the request: '" +
+               value + "'";
     // The grammar takes no "*" for the port: the unit is a COM number.
     SlaveSetup &setup = setup_of(s, static_cast<int>(parsed.scope.unit), "--modbus-fault");
     ModbusFault fault;
@@ -158,8 +163,9 @@ void add_modbus_options(Launcher &l) {
         {"--modbus-fault", "COM,FC[,ADDR],ACTION[,after=N][,times=N]",
          "make the slave misbehave on requests with function code FC at address ADDR (* for\n"
          "any; fc 70: ADDR is the sub-function): exception:N (exception code N, 1-255),\n"
-         "silent (no reply), slave:N (reply from address N), crc (wrong CRC), echo (the\n"
-         "reply echoes an address off by one), cut:N (only N reply bytes)",
+         "silent (no reply), slave:N (reply from address N), crc (wrong CRC), echo (FC 5,\n"
+         "6, 15 or 16 only: the reply echoes the address off by one), cut:N (only N reply\n"
+         "bytes)",
          [scenario](const std::string &v) { return add_fault(*scenario, v); }});
     l.finishers.push_back([scenario] {
         for (const auto &[com, setup] : scenario->setups)

@@ -242,7 +242,10 @@ std::vector<uint8_t> ModbusSlave::handle(const std::vector<uint8_t> &frame) {
             reply.back() ^= 0xFF;
             break;
         case ModbusAction::WrongEcho:
-            if (reply.size() >= 6) {
+            // Only a write's reply echoes the request; in a read's, byte 3
+            // is data, and a changed value under a right CRC is no fault a
+            // master could see.
+            if (echoes_request(fc) && reply.size() >= 6) {
                 reply[3] ^= 0x01;
                 recompute_crc(reply);
             }

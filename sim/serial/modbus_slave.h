@@ -25,9 +25,12 @@ enum class ModbusAction {
     NoReply,    // the request goes unanswered
     OtherSlave, // the reply comes from slave address `value`
     BadCrc,     // the reply's last CRC byte is flipped
-    WrongEcho,  // the reply's address field is off by one (CRC recomputed)
+    WrongEcho,  // a write's echo has its address off by one (CRC recomputed)
     Truncate,   // only the first `value` bytes of the reply go out
 };
+
+// Whether the reply to fc echoes the request: the writes 5, 6, 15 and 16.
+inline bool echoes_request(int fc) { return fc == 5 || fc == 6 || fc == 15 || fc == 16; }
 
 // fc, addr, after and times are those of the fault list (core/fault_list.h).
 struct ModbusFault {

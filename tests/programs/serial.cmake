@@ -214,6 +214,18 @@ ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,3,*,cut STAT
 ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_*,3,silent STATUS 125
     SIM --modbus 2 --modbus-fault *,3,silent PROGRAM regreader
     STDERR "ostrum-sim: --modbus-fault: bad com '*' (see ostrum-sim --help)")
+# Only a write's reply echoes the request: echo on any other function code
+# would change a read's data under a right CRC.
+foreach(fc 3 1 70 *)
+    ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,${fc},*,echo STATUS 125
+        SIM --modbus 2 --modbus-fault 2,${fc},*,echo PROGRAM regreader
+        STDERR "ostrum-sim: --modbus-fault: echo needs FC 5, 6, 15 or 16, whose reply echoes the request: '2,${fc},*,echo' (see ostrum-sim --help)")
+endforeach()
+foreach(fc 5 15 16)
+    ostrum_program_test(NAME program.regwriter.wrong_echo_fc${fc} EXPECT modbus_com2_error12.out
+        STATUS 255 SIM ${SLAVE} --modbus-fault 2,${fc},3,echo
+                PROGRAM regwriter ARGS 2 115200 1 ${fc} 3 1 1 50)
+endforeach()
 # Exception 0 is no exception, and a code is one byte.
 foreach(code 0 256)
     ostrum_program_test(NAME sim.bad_option.--modbus_2_--modbus-fault_2,3,*,exception:${code} STATUS 125

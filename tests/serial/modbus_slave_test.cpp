@@ -174,6 +174,12 @@ TEST_F(SlaveOnPort, ScriptedMisbehaviour) {
          {.fc = 4, .action = ModbusAction::NoReply},
          read,
          with_crc({1, 3, 2, 1, 2})},
+        // A read's reply echoes nothing: its data stays as it is.
+        {"echo on a read", {.action = ModbusAction::WrongEcho}, read, with_crc({1, 3, 2, 1, 2})},
+        {"echo on a user function",
+         {.action = ModbusAction::WrongEcho},
+         {1, 70, 7, 0x33, 0x33},
+         with_crc({1, 70, 7, 0})},
         {"only its address",
          {.addr = 1, .action = ModbusAction::NoReply},
          read,
