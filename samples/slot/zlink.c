@@ -1,7 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 /* Zbus through the zlink module: writes walking-one patterns to a Zbus
  * address and reads the inputs back, without end. zlink [slot port address]
- * (slot 1, port 0, address 0 unless all three are given). */
+ * (slot 1, port 0, address 0 unless all three are given; then each is a
+ * decimal number, and the slot an I/O slot, 1 to 8). */
 #include <ostrum/slot.h>
 
 #include <stdio.h>
@@ -32,9 +33,16 @@ static unsigned short getZBUS(int slot, int port, int address) {
 int main(int argc, char **argv) {
     int slot = 1, port = 0, address = 0;
     if (argc == 4) {
-        slot = tool_number(argv[1]);
-        port = tool_number(argv[2]);
-        address = tool_number(argv[3]);
+        if (!tool_decimal(argv[1], &slot) || !tool_decimal(argv[2], &port) ||
+            !tool_decimal(argv[3], &address)) {
+            printf("Usage: zlink [slot port address]\n");
+            return -1;
+        }
+        /* Slot 0 is the controller's own device, not a module. */
+        if (slot < 1 || slot > 8) {
+            printf("Slot %d is not an I/O slot (1~8)!\n", slot);
+            return -1;
+        }
     }
     if (Open_Slot(slot) > 0) {
         printf("open Slot failed!\n");

@@ -132,6 +132,19 @@ ostrum_program_test(NAME program.zlink.port0_address1_registers STEP SIM --slot 
     RUN ${FIRST_LINES} 3 $<TARGET_FILE:zlink> 2 0 1 EXPECT zlink_port0_address1.out)
 ostrum_program_test(NAME program.zlink.missing_node PROGRAM zlink SIM --slot-missing 1
     EXPECT zlink_open_failed.out STATUS 255)
+# Three arguments must be decimal numbers and the slot an I/O slot: else one
+# line and -1, before any slot is opened (slot 0 is the controller's own).
+foreach(args "abc;def;ghi" "2;1;abc" "2;x;17" "2;1;17x" "2;1; " "2;4294967296;17"
+        "4294967298;1;17")
+    string(REPLACE ";" "_" label "${args}")
+    string(REPLACE " " "blank" label "${label}")
+    ostrum_program_test(NAME program.zlink.not_numbers_${label} PROGRAM zlink ARGS ${args}
+        EXPECT zlink_usage.out STATUS 255)
+endforeach()
+foreach(slot 0 9 -1)
+    ostrum_program_test(NAME program.zlink.slot_${slot} PROGRAM zlink ARGS ${slot} 0 0
+        EXPECT zlink_slot${slot}.out STATUS 255)
+endforeach()
 
 # The options of the two modules: a bad value is one line on standard error
 # and status 125.
