@@ -138,7 +138,10 @@ void add_adcq_options(Launcher &l) {
          "make operations of the ADCQ in SLOT (1-8, * for any) never end: OP convert\n"
          "(the conversion is never done), read (the EEPROM does not answer a read:\n"
          "data out stays 1) or program (an EEPROM write or erase never signals ready;\n"
-         "the word is programmed all the same), * for any",
+         "the word is programmed all the same), * for any. A programming cycle that\n"
+         "never ends keeps the chip busy, taking no command, for the rest of the run;\n"
+         "with times=N each of the N cycles stays busy only until chip select falls\n"
+         "(the program's wait for it has timed out), and the chip works again after",
          [options](const std::string &v) {
              ParsedFault parsed;
              if (auto e = parse_fault(kAdcqFaults, v, parsed); !e.empty())
@@ -155,7 +158,7 @@ void add_adcq_options(Launcher &l) {
             for (int slot = 1; slot < kSlotCount; ++slot) {
                 auto *module = driver.module<AdcqModule>(slot);
                 if (module && (f.scope.unit == kAnyField || f.scope.unit == slot)) {
-                    module->faults.add(f.scope, 0, f.count);
+                    module->add_fault(f.scope, f.count);
                     placed = true;
                 }
             }

@@ -30,10 +30,18 @@ int AdcqModule::reading_of(double volts, int gain_code) {
 
 AdcqModule::AdcqModule() {
     // The chip asks from inside write(), under this module's lock.
-    eeprom.never_ends = [this](Eeprom93C46::Op op) {
-        const int stall = op == Eeprom93C46::Op::Read ? kEepromRead : kEepromProgram;
-        return faults.take(slot_, stall) != nullptr;
+    eeprom.stalls = [this](Eeprom93C46::Op op) {
+        using Stall = Eeprom93C46::Stall;
+        const int *until_deselected =
+            faults.take(slot_, op == Eeprom93C46::Op::Read ? kEepromRead : kEepromProgram);
+        if (!until_deselected)
+            return Stall::None;
+        return *until_deselected ? Stall::UntilDeselected : Stall::Forever;
     };
+}
+
+void AdcqModule::add_fault(const FaultScope &scope, const FaultCount &count) {
+    faults.add(scope, count.times == kEveryTime ? 0 : 1, count);
 }
 
 int AdcqModule::request(SlotDriver &driver, int slot, uint8_t nr, SlotRecord &rec) {

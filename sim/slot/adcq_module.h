@@ -47,8 +47,15 @@ class AdcqModule : public SlotModule {
     int polls = 1; // the poll of register 3 that first sees "done"
     Eeprom93C46 eeprom;
     // Scripted stalls: unit the slot, request a Stall; a conversion or EEPROM
-    // operation that a fault takes never ends. Filled before the program runs.
+    // operation that a fault takes never ends. The action tells how long a
+    // programming cycle stays busy: 0 for the rest of the run, 1 until chip
+    // select falls. Filled before the program runs.
     FaultList<int> faults;
+    // Adds a fault: one that takes every cycle keeps the first busy for the
+    // rest of the run; one with times=N stalls each of its N cycles only
+    // until chip select falls, so that they are N writes or erases that
+    // time out, and the chip works again after them.
+    void add_fault(const FaultScope &scope, const FaultCount &count = {});
 
     AdcqModule();
 

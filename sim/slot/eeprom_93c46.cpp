@@ -108,7 +108,12 @@ void Eeprom93C46::lines(bool cs, bool sk, bool di) {
     std::lock_guard lock(mutex_);
     if (cs_ && !cs) {
         // Chip select falling ends every command; a complete write or erase
-        // starts its programming cycle here.
+        // starts its programming cycle here. A cycle stalled only for the
+        // wait that saw it ends.
+        if (programming_ && stalled_ == Stall::UntilDeselected) {
+            programming_ = false;
+            stalled_ = Stall::None;
+        }
         if (pending_)
             program();
         pending_ = false;
@@ -169,7 +174,7 @@ void Eeprom93C46::decode() {
     case 2: // 10: read, a dummy 0 first
         log_.push({Op::Read, address_, 0, true});
         // A chip that does not answer leaves data out pulled up.
-        if (never_ends && never_ends(Op::Read))
+        if (stalls && stalls(Op::Read) != Stall::None)
             return;
         state_ = State::ReadOut;
         read_bits_ = 0;
@@ -228,8 +233,8 @@ void Eeprom93C46::program() {
         image_.store(a, value);
     }
     busy_left_ = busy_samples_;
-    stalled_ = never_ends && never_ends(c.op);
-    programming_ = stalled_ || busy_left_ != 0;
+    stalled_ = stalls ? stalls(c.op) : Stall::None;
+    programming_ = stalled_ != Stall::None || busy_left_ != 0;
 }
 
 bool Eeprom93C46::data_out() {
@@ -239,7 +244,7 @@ bool Eeprom93C46::data_out() {
     if (programming_) {
         // The cycle ends with its last busy sample; the chip then takes
         // commands again and shows ready.
-        if (!stalled_ && --busy_left_ <= 0)
+        if (stalled_ == Stall::None && --busy_left_ <= 0)
             programming_ = false;
         return false;
     }

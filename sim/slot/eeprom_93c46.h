@@ -68,11 +68,15 @@ class Eeprom93C46 {
 
     // Data-out samples that read busy after a write or erase starts.
     void set_busy_samples(int samples) { busy_samples_ = samples; }
+    // How long a scripted fault keeps an operation from ending.
+    enum class Stall { None, UntilDeselected, Forever };
     // Asked once per read command and once per programming cycle, as the
-    // chip starts them: true makes that one never end (a read the chip does
-    // not answer, a cycle that never signals ready). Called under the chip's
-    // lock from lines().
-    std::function<bool(Op)> never_ends;
+    // chip starts them. A read it stalls is not answered (data out stays 1).
+    // A cycle it stalls does not signal ready and the chip takes no command:
+    // until chip select next falls (the program's wait for ready has given
+    // up), or for the rest of the run. Called under the chip's lock from
+    // lines().
+    std::function<Stall(Op)> stalls;
     // Keeps the words in an image file from now on (loads it if it exists).
     void use_image(const std::string &path);
 
@@ -103,7 +107,7 @@ class Eeprom93C46 {
     int read_bits_ = 0;
     bool programming_ = false;
     int busy_left_ = 0;
-    bool stalled_ = false;
+    Stall stalled_ = Stall::None;
     int busy_samples_ = 8;
     BoundedLog<Command, 4096> log_;
 };

@@ -31,6 +31,11 @@ ostrum_program_test(NAME sim.adcq.never_done EXPECT adcq_never_done.out
 ostrum_program_test(NAME sim.adcq.never_ready EXPECT adcq_never_ready.out
     SIM --slot 4=adcq --adcq-fault *,program
     PROGRAM adcqprobe ARGS 4 write 1 0x0001)
+# A limited programming fault: each cycle it takes times out, and the chip
+# works again after the last (the second write after the first good one).
+ostrum_program_test(NAME sim.adcq.never_ready_times EXPECT adcq_never_ready_times.out
+    SIM --slot 2=adcq --adcq-fault 2,program,after=1,times=2
+    PROGRAM adcqprobe ARGS 2 write 1 0x0001 write 2 0x0002 erase 3 write 4 0x0004 read 2 read 4)
 # Programming longer than the library waits: each write reports the time-out,
 # and the read after it still finds the word.
 ostrum_program_test(NAME sim.adcq.long_programming EXPECT adcq_long_programming.out
