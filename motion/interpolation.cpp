@@ -173,6 +173,45 @@ int64_t partial(int oct, const Vec &v, int64_t q, bool start, bool ccw) {
     }
 }
 
+// An unsigned 128-bit value in two halves: the arc's deceleration needs
+// products beyond 64 bits, and a 32-bit target has no 128-bit integer type.
+struct Wide {
+    uint64_t hi, lo;
+};
+
+Wide wide(uint64_t v) { return {0, v}; }
+
+Wide wide_mul(uint64_t a, uint64_t b) {
+    const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xFFFFFFFFu)};
+}
+
+Wide wide_add(Wide a, Wide b) {
+    const uint64_t lo = a.lo + b.lo;
+    return {a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
+}
+
+Wide wide_sub(Wide a, Wide b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
+
+bool wide_less(Wide a, Wide b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+
+// The nearest double, as the conversion of the whole value rounds it: the
+// top 64 bits, with the bits below them folded into the lowest one so that
+// a value just above a half-way point still rounds up.
+double wide_to_double(Wide v) {
+    if (v.hi == 0)
+        return static_cast<double>(v.lo);
+    const int shift = 64 - __builtin_clzll(v.hi);
+    uint64_t top = v.hi, rest = v.lo;
+    if (shift < 64) {
+        top = v.hi << (64 - shift) | v.lo >> shift;
+        rest = v.lo & ((uint64_t{1} << shift) - 1);
+    }
+    return ldexp(static_cast<double>(top | (rest != 0 ? 1 : 0)), shift);
+}
+
 } // namespace
 
 void no_motion(uint8_t bytes[kAxisCount]) {
@@ -266,19 +305,20 @@ uint32_t axon_arc_manual_deceleration_point_calculate(uint16_t direction, uint32
     }
 
     // dec = (V^2 - SV^2) / 2A exactly: V above 65535 would wrap 32 bits.
-    using u128 = unsigned __int128;
-    using i128 = __int128;
-    const u128 two_a = 2 * static_cast<u128>(A);
-    const u128 v2 = static_cast<u128>(V) * V, sv2 = static_cast<u128>(SV) * SV;
-    u128 dec = v2 > sv2 ? (v2 - sv2) / two_a : 0;
-    if (static_cast<i128>(total) <= 4 * static_cast<i128>(dec)) {
+    const uint64_t two_a = 2 * static_cast<uint64_t>(A);
+    const uint64_t v2 = static_cast<uint64_t>(V) * V, sv2 = static_cast<uint64_t>(SV) * SV;
+    uint64_t dec = v2 > sv2 ? (v2 - sv2) / two_a : 0;
+    if (total < 0 || !wide_less(wide_mul(dec, 4), wide(static_cast<uint64_t>(total)))) {
         // Too short to reach V: the peak speed is lowered to Vp, with
         // Vp^2 = SV^2 + A*T/2, from N = A^2*T + 2*A*SV^2 without wrap-around.
-        i128 n = static_cast<i128>(A) * A * total + static_cast<i128>(two_a * sv2);
-        if (n < 0)
-            n = 0;
-        const double vpd = sqrt(static_cast<double>(n) / static_cast<double>(two_a));
-        const u128 vp = vpd >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(vpd);
+        const Wide a2t = wide_mul(static_cast<uint64_t>(A) * A,
+                                  static_cast<uint64_t>(total < 0 ? -total : total));
+        const Wide start = wide_mul(two_a, sv2);
+        Wide n = wide_add(a2t, start);
+        if (total < 0)
+            n = wide_less(a2t, start) ? wide_sub(start, a2t) : wide(0);
+        const double vpd = sqrt(wide_to_double(n) / static_cast<double>(two_a));
+        const uint64_t vp = vpd >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(vpd);
         dec = vp * vp > sv2 ? (vp * vp - sv2) / two_a : 0;
     }
     if (dec == 0)
