@@ -14,12 +14,21 @@
  * Calibration tables: the application fills GainADCQH, OffsetADCQH and
  * ADCQH_Input_Mode_SingleEnd; the library never writes them. Index of a
  * calibration pair: slot x 5 + gain code (slots 0 to 8, gain codes 0 to 4).
- * A gain of 8192 means 1.0. While the tables are zero every calibrated
- * reading is 0.
+ * While the tables are zero every calibrated reading is 0.
  *
- * Gain codes and their full scale (the value of 32768 counts): 0 = 10,
- * 1 = 5, 2 = 2.5, 3 = 1.25, 4 = 20. Gain code 4 is written to the module as
- * code 2; its calibration pair and full scale stay those of code 4.
+ * Gain codes and their full scale FS in volts (the value of 32768 counts):
+ * 0 = 10, 1 = 5, 2 = 2.5, 3 = 1.25, 4 = 20. Gain code 4 is written to the
+ * module as code 2; its calibration pair and full scale stay those of code 4.
+ *
+ * The scale, once: a conversion reads -8192..8191 counts; calibration
+ * multiplies the reading by the gain G / 8192 (a gain of 8192 means 1.0) and
+ * adds the offset O in counts; the float functions multiply the calibrated
+ * value by FS / 32768. A reading of the full scale is 8192 counts (ostrum-sim
+ * converts an input of VOLTS to VOLTS x 8192 / FS), so the pair G = 32768
+ * (4.0), O = 0 gives the input in volts. Example: gain code 1 (FS 5 V), an
+ * input of 1.25 V: the reading is 1.25 x 8192 / 5 = 2048, calibrated
+ * (2048 x 32768) >> 13 = 8192, and 8192 x 5 / 32768 = 1.25 V. With G = 8192
+ * the same reading gives 0.3125, a quarter of the input.
  *
  * Nothing here checks its arguments or the module ID, except as listed under
  * "Arguments outside the tables": BasicErrorCheck_ADCQ is for the
