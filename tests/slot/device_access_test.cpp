@@ -7,29 +7,65 @@
 #include "slot_internal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace ostrum::test {
 namespace {
 
 using slot::slot_fd;
 
-bool fd_open(int fd) { return fd > 0 && fcntl(fd, F_GETFD) != -1; }
+// The file a descriptor is open on, or nothing when it is not open.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId &o) const { return dev == o.dev && ino == o.ino; }
+};
+FileId file_id(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
+
+std::string node_path(int slot) { return "/dev/slot" + std::to_string(slot); }
 
 TEST_F(SlotTest, OpenSlotAllOpensEveryNodeInOrder) {
     install();
     for (int s = 0; s < 9; ++s)
         EXPECT_EQ(slot_fd[s], 0) << s;
     ASSERT_EQ(Open_SlotAll(), 0);
-    for (int s = 0; s < 9; ++s) {
-        EXPECT_TRUE(fd_open(slot_fd[s])) << s;
-        if (s > 0) {
-            EXPECT_GT(slot_fd[s], slot_fd[s - 1]) << s;
-        }
-    }
     // Opening makes no driver request.
     EXPECT_EQ(requests(), Log{});
+    // Every node is opened once, and a request on each entry reaches that
+    // entry's node.
+    Log each;
+    for (int s = 0; s < 9; ++s) {
+        EXPECT_EQ(descriptors_on(s), 1) << s;
+        inb(s, 0x10);
+        each.push_back(rd(s, 0x10));
+    }
+    EXPECT_EQ(requests(), each);
     Close_SlotAll();
+
+    // In ascending order, stopping at the first node that fails: with node k
+    // missing, the slots below it are open and those above it untouched.
+    // Nodes go from the top down, so the ones below k are still there.
+    for (int k = 8; k >= 0; --k) {
+        SCOPED_TRACE(k);
+        ctl.testbed.make_unopenable(node_path(k));
+        EXPECT_EQ(Open_SlotAll(), SLOT_OPEN_ERROR);
+        for (int s = 0; s < k; ++s) {
+            EXPECT_TRUE(on_node(slot_fd[s], s)) << s;
+            EXPECT_EQ(descriptors_on(s), 1) << s;
+        }
+        EXPECT_LT(slot_fd[k], 0);
+        for (int s = k + 1; s < 9; ++s)
+            EXPECT_EQ(slot_fd[s], 0) << s;
+        Close_SlotAll();
+    }
 }
 
 // With standard input closed the slot's descriptor would be 0, which the
@@ -44,10 +80,9 @@ TEST_F(SlotTest, SlotsAndSystemDeviceNeverTakeAStandardDescriptor) {
     EXPECT_TRUE(close_on_exec(slot_fd[3]));
     EXPECT_EQ(ReadDI(3), 0x0102);
     EXPECT_EQ(GetSlotCount(), 3);
-    const int fd = slot_fd[3];
     Close_Slot(3);
     EXPECT_EQ(slot_fd[3], 0);
-    EXPECT_FALSE(descriptor_open(fd));
+    EXPECT_EQ(descriptors_on(3), 0);
 }
 
 TEST_F(SlotTest, MissingNode) {
@@ -61,7 +96,7 @@ TEST_F(SlotTest, MissingNode) {
     // Open_SlotAll stops at slot 3: 0 to 2 stay open, 4 to 8 are untouched.
     EXPECT_EQ(Open_SlotAll(), SLOT_OPEN_ERROR);
     for (int s = 0; s < 3; ++s)
-        EXPECT_TRUE(fd_open(slot_fd[s])) << s;
+        EXPECT_TRUE(on_node(slot_fd[s], s)) << s;
     EXPECT_LT(slot_fd[3], 0);
     for (int s = 4; s < 9; ++s)
         EXPECT_EQ(slot_fd[s], 0) << s;
@@ -74,27 +109,28 @@ TEST_F(SlotTest, MissingNode) {
     EXPECT_EQ(DI_32(5), 0);
     EXPECT_EQ(requests(), Log{});
 
-    const int fds[] = {slot_fd[0], slot_fd[1], slot_fd[2]};
     Close_SlotAll();
-    for (int s = 0; s < 9; ++s)
+    for (int s = 0; s < 9; ++s) {
         EXPECT_EQ(slot_fd[s], 0) << s;
-    for (int fd : fds)
-        EXPECT_FALSE(fd_open(fd)) << fd;
+        EXPECT_EQ(descriptors_on(s), 0) << s;
+    }
 }
 
 TEST_F(SlotTest, CloseSlotAllClosesOnlyWhatIsOpen) {
     install();
     ASSERT_EQ(Open_Slot(1), 0);
-    const int fd = slot_fd[1];
     // A probe descriptor opened after slot 1 must survive the close.
     const int probe = open("/dev/null", O_RDONLY);
     ASSERT_GE(probe, 0);
+    const FileId probe_file = file_id(probe);
     // Entries at 0 must not close descriptor 0.
-    const bool stdin_open = fcntl(0, F_GETFD) != -1;
+    const FileId stdin_file = file_id(0);
     Close_SlotAll();
-    EXPECT_FALSE(fd_open(fd));
-    EXPECT_TRUE(fd_open(probe));
-    EXPECT_EQ(fcntl(0, F_GETFD) != -1, stdin_open);
+    EXPECT_EQ(descriptors_on(1), 0);
+    EXPECT_EQ(file_id(probe), probe_file);
+    if (stdin_file.ino != 0) {
+        EXPECT_EQ(file_id(0), stdin_file);
+    }
     close(probe);
     for (int s = 0; s < 9; ++s)
         EXPECT_EQ(slot_fd[s], 0) << s;
@@ -106,9 +142,10 @@ TEST_F(SlotTest, OpeningTwiceKeepsTheFirstDescriptorOpen) {
     const int first = slot_fd[2];
     ASSERT_EQ(Open_Slot(2), 0);
     EXPECT_NE(slot_fd[2], first);
-    EXPECT_TRUE(fd_open(first));
+    EXPECT_EQ(descriptors_on(2), 2);
     Close_Slot(2);
-    EXPECT_TRUE(fd_open(first));
+    EXPECT_EQ(descriptors_on(2), 1);
+    EXPECT_TRUE(on_node(first, 2));
     close(first);
 }
 

@@ -12,12 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -114,6 +119,38 @@ class SlotTest : public ::testing::Test {
             EXPECT_EQ(static_cast<uint32_t>(c.call()), c.value);
             EXPECT_EQ(requests(), c.sent);
         }
+    }
+
+    // Whether fd is open on the node of the slot (0 to 8, or kSystemDevice).
+    // Each node is a line of its own, known by its device number.
+    bool on_node(int fd, int slot) const {
+        const std::string node =
+            ctl.testbed.root() + "/dev/" +
+            (slot == kSystemDevice ? "slotsys" : "slot" + std::to_string(slot));
+        struct stat want {
+        }, got{};
+        return stat(node.c_str(), &want) == 0 && S_ISCHR(want.st_mode) && fstat(fd, &got) == 0 &&
+               S_ISCHR(got.st_mode) && got.st_rdev == want.st_rdev;
+    }
+    // How many descriptors of this process are open on the slot's node. The
+    // emulator holds only the far end of each node's line, so every one is
+    // the library's (or the test's). Descriptor numbers say nothing here:
+    // the emulator's thread takes and frees descriptors of its own at any
+    // moment, also between two opens of the library.
+    int descriptors_on(int slot) const {
+        DIR *dir = opendir("/proc/self/fd");
+        if (!dir) {
+            ADD_FAILURE() << "cannot list /proc/self/fd";
+            return -1;
+        }
+        int n = 0;
+        while (const struct dirent *e = readdir(dir)) {
+            const int fd = atoi(e->d_name);
+            if (e->d_name[0] != '.' && fd != dirfd(dir) && on_node(fd, slot))
+                ++n;
+        }
+        closedir(dir);
+        return n;
     }
 
     void TearDown() override { Close_SlotAll(); }
