@@ -4,8 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <mutex>
 #include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace ostrum::sim {
@@ -44,6 +51,80 @@ void make_parents(const std::string &path) {
         mkdir(path.substr(0, pos).c_str(), 0755);
 }
 
+bool on_memory_file_system(const char *dir) {
+    struct stat st;
+    struct statfs fs;
+    return dir && dir[0] == '/' && stat(dir, &st) == 0 && S_ISDIR(st.st_mode) &&
+           access(dir, W_OK | X_OK) == 0 && statfs(dir, &fs) == 0 &&
+           (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
+}
+
+// The folder umockdev makes the testbed in: TMPDIR when the user set it;
+// otherwise a memory file system when there is a writable one, since a
+// testbed is some hundred small files made at every start and removed at
+// every end; otherwise glib's default. umockdev takes glib's temporary
+// folder, which glib reads from TMPDIR once per process: TMPDIR is set for
+// that one reading, before the first testbed starts any thread, and taken
+// away again so that the program's environment stays as it was.
+std::string testbed_folder() {
+    static std::once_flag chosen;
+    std::call_once(chosen, [] {
+        const char *user = getenv("TMPDIR");
+        if (user && *user)
+            return;
+        for (const char *dir : {static_cast<const char *>(getenv("XDG_RUNTIME_DIR")), "/dev/shm"}) {
+            if (on_memory_file_system(dir)) {
+                setenv("TMPDIR", dir, 1);
+                g_get_tmp_dir();
+                unsetenv("TMPDIR");
+                return;
+            }
+        }
+    });
+    return g_get_tmp_dir();
+}
+
+// umockdev aborts the process when it cannot make a file, so the testbed's
+// folder is checked first.
+void check_folder(const std::string &dir) {
+    struct stat st;
+    int error = 0;
+    if (stat(dir.c_str(), &st) != 0)
+        error = errno;
+    else if (!S_ISDIR(st.st_mode))
+        error = ENOTDIR;
+    else if (access(dir.c_str(), W_OK | X_OK) != 0)
+        error = errno;
+    if (error)
+        throw std::runtime_error("cannot make the testbed in " + dir + ": " + strerror(error));
+}
+
+// umockdev's preload yields with usleep(0) after each emulated ioctl. Under
+// the default timer slack of 50 us that yield sleeps for most of a timer
+// period, half the cost of every request. The slack is the calling thread's
+// and passes to the threads and programs it starts later: the emulator's
+// serving threads, and the program that ostrum-sim or a test runs.
+UMockdevTestbed *new_testbed() {
+    check_folder(testbed_folder());
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    return umockdev_testbed_new();
+}
+
+// Whether count more descriptors can be opened now: takes them and gives
+// them back.
+bool descriptors_free(int count) {
+    std::vector<int> taken;
+    for (int k = 0; k < count; ++k) {
+        const int fd = open("/", O_PATH | O_CLOEXEC);
+        if (fd < 0)
+            break;
+        taken.push_back(fd);
+    }
+    for (int fd : taken)
+        close(fd);
+    return static_cast<int>(taken.size()) == count;
+}
+
 } // namespace
 
 unsigned long IoctlCall::request() const { return umockdev_ioctl_client_get_request(client_); }
@@ -66,7 +147,7 @@ IoctlCall::~IoctlCall() {
         umockdev_ioctl_data_unref(resolved_);
 }
 
-Testbed::Testbed() : testbed_(umockdev_testbed_new()) {
+Testbed::Testbed() : testbed_(new_testbed()) {
     gchar *root = umockdev_testbed_get_root_dir(testbed_);
     root_ = root;
     g_free(root);
@@ -75,6 +156,23 @@ Testbed::Testbed() : testbed_(umockdev_testbed_new()) {
 Testbed::~Testbed() {
     attached_.clear();
     g_object_unref(testbed_);
+    for (int master : ttys_)
+        close(master);
+}
+
+void Testbed::reserve_descriptors(int count) {
+    if (descriptors_free(count))
+        return;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &limit) == 0 && descriptors_free(count))
+            return;
+    }
+    const unsigned long most =
+        getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<unsigned long>(limit.rlim_cur) : 0;
+    throw std::runtime_error("too many open files for the testbed: the limit is " +
+                             std::to_string(most) + " (ulimit -n)");
 }
 
 void Testbed::add_char_device(const std::string &name, const std::string &subsystem, int major,
@@ -84,6 +182,7 @@ void Testbed::add_char_device(const std::string &name, const std::string &subsys
              "P: /devices/%s/%s\nN: %s\nE: DEVNAME=/dev/%s\nE: SUBSYSTEM=%s\nA: dev=%d:%d\n",
              subsystem.c_str(), name.c_str(), name.c_str(), name.c_str(), subsystem.c_str(), major,
              minor);
+    reserve_descriptors(kNodeDescriptors);
     GError *error = nullptr;
     if (!umockdev_testbed_add_from_string(testbed_, desc, &error))
         fail("cannot add /dev/" + name, error);
@@ -98,15 +197,21 @@ void Testbed::add_char_device(const std::string &name, const std::string &subsys
 }
 
 int Testbed::add_tty(const std::string &name) {
-    char desc[512];
-    snprintf(desc, sizeof desc,
-             "P: /devices/tty/%s\nN: %s\nE: DEVNAME=/dev/%s\nE: SUBSYSTEM=tty\nA: dev=4:64\n",
-             name.c_str(), name.c_str(), name.c_str());
-    GError *error = nullptr;
-    if (!umockdev_testbed_add_from_string(testbed_, desc, &error))
-        fail("cannot add /dev/" + name, error);
-    const std::string node = "/dev/" + name;
-    return umockdev_testbed_get_dev_fd(testbed_, node.c_str());
+    // A pty and the node's link to its far end, which is all that a program
+    // opening the port reaches. umockdev's own tty devices add seven files
+    // of device tree to that, which nothing here reads.
+    reserve_descriptors(kNodeDescriptors);
+    const std::string node = root_ + "/dev/" + name;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char line[64];
+    if (master < 0)
+        throw std::runtime_error("cannot open a pty for /dev/" + name + ": " + strerror(errno));
+    ttys_.push_back(master);
+    make_parents(node);
+    if (grantpt(master) != 0 || unlockpt(master) != 0 ||
+        ptsname_r(master, line, sizeof line) != 0 || symlink(line, node.c_str()) != 0)
+        throw std::runtime_error("cannot make /dev/" + name + ": " + strerror(errno));
+    return master;
 }
 
 void Testbed::write_file(const std::string &path, const std::string &content) {

@@ -39,6 +39,11 @@ using IoctlHandler = std::function<IoctlResult(IoctlCall &)>;
 
 class Testbed {
   public:
+    // Made in TMPDIR when it is set, otherwise on a memory file system when
+    // there is a writable one (XDG_RUNTIME_DIR, /dev/shm), otherwise in glib's
+    // default temporary folder. Throws std::runtime_error, with nothing made,
+    // when that folder cannot take it. Gives the calling thread, and so the
+    // threads and programs it starts afterwards, a timer slack of 1 ns.
     Testbed();
     ~Testbed();
     Testbed(const Testbed &) = delete;
@@ -51,7 +56,8 @@ class Testbed {
     // Handlers run on umockdev's worker thread.
     void add_char_device(const std::string &name, const std::string &subsystem, int major,
                          int minor, IoctlHandler handler);
-    // A tty node "/dev/NAME" backed by a pty; returns the master end.
+    // A tty node "/dev/NAME" backed by a pty; returns the master end, which
+    // the testbed owns.
     int add_tty(const std::string &name);
     // A regular file at an absolute path inside the testbed ("/proc/axon").
     void write_file(const std::string &path, const std::string &content);
@@ -59,11 +65,21 @@ class Testbed {
     // A directory in place of a file: opening it read-write fails.
     void make_unopenable(const std::string &path);
 
+    // Makes sure that count more descriptors can be opened, raising the soft
+    // limit to the hard one when it is too low; throws std::runtime_error
+    // when even that is not enough. umockdev aborts the process where it
+    // runs out of descriptors, so each node is checked before it is made.
+    static void reserve_descriptors(int count);
+    // What a node takes at most: its pty, its ioctl socket or the hold that
+    // the serial model keeps on its line, and a file being written.
+    static constexpr int kNodeDescriptors = 3;
+
   private:
     struct Attached;
     UMockdevTestbed *testbed_;
     std::string root_;
     std::vector<std::unique_ptr<Attached>> attached_;
+    std::vector<int> ttys_; // the master ends of the tty nodes
 };
 
 } // namespace ostrum::sim

@@ -26,6 +26,9 @@ namespace ostrum::sim {
 
 namespace {
 
+// Descriptors kept free for the emulator while the program runs.
+constexpr int kRunDescriptors = 64;
+
 // Every signal whose default action ends a process, so that whatever stops
 // ostrum-sim (a terminal, a supervisor, a script's kill) stops the program
 // first and the testbed is removed after it. They are blocked in every
@@ -200,6 +203,9 @@ int run(Launcher &l, char **argv) {
     for (auto &e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    // Each emulated device that the program opens is a connection that the
+    // emulator accepts while it runs.
+    Testbed::reserve_descriptors(kRunDescriptors);
     // The serial lines carry bytes while the program runs.
     l.controller.serial.start();
     // The program starts with standard input, output and error only, as from
