@@ -157,14 +157,16 @@ ostrum_program_test(NAME program.encxdemo.wall_clock EXPECT two.out
 # A C program that runs STPX jobs to their end: the axes stand at the end
 # point; a module that stalls keeps it waiting (no time-out in the library)
 # until the test's own time-out ends it: the report shows that it got as far
-# as the stall (five segments run, the sixth never taken).
+# as the stall (five segments run, the sixth never taken). How far the module
+# has run its queue when the program ends depends on how fast the machine ran
+# it; a second of virtual time after the end lets it run all it took.
 add_executable(stpxjobs stpxjobs.c)
 target_link_libraries(stpxjobs PRIVATE Ostrum::slot)
 ostrum_program_test(NAME program.stpxjobs.end_points STEP PROGRAM stpxjobs EXPECT stpxjobs_done.out
     SIM --slot 1=stpx --stpx-report
     STDERR_MATCH "ostrum-sim: STPX in slot 1: X 200 Y 0, [0-9]+ commands, 0 bad frames, 0 lost bytes")
-ostrum_program_test(NAME program.stpxjobs.stalled STATUS 124 EXPECT stpxjobs_stalled.out
-    COMMAND timeout 3 $<TARGET_FILE:ostrum-sim> --clock step --slot 1=stpx --stpx-report
-        --stpx-fault 1,16,stall,after=5 -- $<TARGET_FILE:stpxjobs>
+ostrum_program_test(NAME program.stpxjobs.stalled STEP STATUS 124 EXPECT stpxjobs_stalled.out
+    SIM --slot 1=stpx --stpx-report --stpx-fault 1,16,stall,after=5
+    RUN sh -c [=[timeout 3 "$0" || (s=$? && sleep 1 && exit $s)]=] $<TARGET_FILE:stpxjobs>
     STDERR "ostrum-sim: STPX in slot 1: X 1 Y 14, 5 commands, 0 bad frames, 0 lost bytes")
 set_tests_properties(program.stpxjobs.stalled PROPERTIES TIMEOUT 15)

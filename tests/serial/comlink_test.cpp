@@ -84,7 +84,7 @@ TEST_F(ComPorts, OpenSetsTheLineAndRawMode) {
         speed_t code;
     } speeds[] = {{1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
                   {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
-    line(kPath);
+    const int master = line(kPath);
     for (const auto &s : speeds) {
         ASSERT_EQ(Open_Com(kCom, s.baud, 8, 0, 0), COM_OK);
         const struct termios t = settings(comlink::_fd[kCom - 1]);
@@ -98,7 +98,7 @@ TEST_F(ComPorts, OpenSetsTheLineAndRawMode) {
     EXPECT_EQ(Open_Com(kCom, 9600, 7, 2, 2), COM_OK);
     EXPECT_EQ(comlink::_fd[kCom - 1], fd);
     EXPECT_EQ(Close_Com(kCom), COM_OK);
-    EXPECT_FALSE(is_open(fd));
+    EXPECT_EQ(descriptors_on(master), 0);
 }
 
 TEST_F(ComPorts, DeviceThatFailsToOpenLeavesTheEntry) {
@@ -109,10 +109,8 @@ TEST_F(ComPorts, DeviceThatFailsToOpenLeavesTheEntry) {
 
 TEST_F(ComPorts, CloseClearsTheEntryOnce) {
     const int master = open_line();
-    const int fd = comlink::_fd[kCom - 1];
     EXPECT_EQ(Close_Com(kCom), COM_OK);
     EXPECT_EQ(comlink::_fd[kCom - 1], 0);
-    EXPECT_FALSE(is_open(fd));
     EXPECT_EQ(descriptors_on(master), 0);
     EXPECT_EQ(Close_Com(kCom), COM_BAD_PORT);
     EXPECT_EQ(Close_Com(0), COM_BAD_PORT);
@@ -338,12 +336,17 @@ class RmxModuleOnCom : public SerialTest {
         com_status status;
         std::string reply;
         uint16_t elapsed;
+        int64_t wall_us; // measured around the call
     };
     Exchange exchange(const char *command, int checksum, uint16_t timeout = 2) {
         Exchange e{};
         char reply[COM_REPLY_SIZE + 1];
         testing::internal::CaptureStdout();
+        const auto t0 = std::chrono::steady_clock::now();
         e.status = Send_Receive_Cmd(kCom2, command, reply, timeout, checksum, &e.elapsed);
+        e.wall_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - t0)
+                        .count();
         testing::internal::GetCapturedStdout();
         e.reply = reply;
         return e;
@@ -425,11 +428,13 @@ TEST_F(RmxModuleOnCom, ScriptedFaults) {
         const Exchange e = exchange("$01M", c.checksum, 1);
         EXPECT_EQ(e.status, c.status);
         EXPECT_EQ(e.reply, c.reply);
-        // Microseconds, low 16 bits: a read timer of 100 ms has wrapped them
-        // once (the exchange takes well under 131 ms).
-        const int us = c.min_us >= 65536 ? e.elapsed + 65536 : e.elapsed;
-        EXPECT_GE(us, c.min_us);
-        EXPECT_LT(us, c.min_us >= 65536 ? 131072 : 65536);
+        // Microseconds, low 16 bits, which wrap every 65.536 ms: the low bits
+        // of a time of at least min_us and at most what the test measured
+        // around the call (1 ms more for the two clocks' rates).
+        bool fits = false;
+        for (int64_t us = e.elapsed; us <= e.wall_us + 1000; us += 65536)
+            fits = fits || us >= c.min_us;
+        EXPECT_TRUE(fits) << e.elapsed << " for at least " << c.min_us << " us of " << e.wall_us;
     }
 }
 

@@ -151,7 +151,7 @@ TEST_F(PortLayer, CloseRestoresTheSettingsFoundAtOpen) {
     ASSERT_GT(fd, 0);
     sio_set_timer(fd, 0, 5);
     EXPECT_EQ(sio_close(fd), 0);
-    EXPECT_FALSE(is_open(fd));
+    EXPECT_EQ(descriptors_on(master), 0);
     EXPECT_EQ(records(), 0u);
     EXPECT_EQ(settings_diff(device_settings(kPort), before), "");
 }
@@ -169,7 +169,7 @@ TEST_F(PortLayer, ReopenSharesOneDescriptorAndRecord) {
     EXPECT_EQ(port_settings_diff(fd, opened_settings(before, B19200, CS7, PARENB, CSTOPB)), "");
     // One close closes it for both, restoring what the last open found.
     EXPECT_EQ(sio_close(fd), 0);
-    EXPECT_FALSE(is_open(fd));
+    EXPECT_EQ(descriptors_on(master), 0);
     EXPECT_EQ(records(), 0u);
     EXPECT_EQ(settings_diff(device_settings(kPort), after_first), "");
     // The next open opens the device anew.
@@ -219,7 +219,7 @@ TEST_F(PortLayer, RejectedReopenClosesThePortOfTheEarlierOpener) {
     ASSERT_GT(fd, 0);
     const struct termios opened = settings(fd);
     EXPECT_EQ(sio_open(kPort, B9600, CS8, 0, 1), 0);
-    EXPECT_FALSE(is_open(fd));
+    EXPECT_EQ(descriptors_on(master), 0);
     EXPECT_EQ(records(), 0u);
     // The settings found at the re-open were those of the first open.
     EXPECT_EQ(settings_diff(device_settings(kPort), opened), "");
@@ -350,7 +350,7 @@ TEST_F(SetCalls, BaudWritesACarriageReturn) {
 
 TEST_F(SetCalls, RejectedBaudClosesAndForgetsWithoutRestoring) {
     EXPECT_EQ(sio_set_baud(fd, 12345), -1);
-    EXPECT_FALSE(is_open(fd));
+    EXPECT_EQ(descriptors_on(master), 0);
     EXPECT_EQ(records(), 0u);
     EXPECT_EQ(settings_diff(device_settings(kPort), opened), "");
     EXPECT_EQ(drain(master, 10), "");
