@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The ENCX encoder counter: registration, counting modes, the five-request
 // 16-bit read, clears, index inputs and the 32-bit extension in software.
-#include "card_table.h"
+#include "slot_internal.h"
 
 #include <ostrum/encx.h>
-
-extern "C" {
-SlotCardRecord card[SLOT_CARD_COUNT];
-}
 
 namespace ostrum::slot {
 namespace {
 
+constexpr int kEncxAxes = 3;
 constexpr int kIndexReg = 4;
 
 // Control byte: read selection in bits 0-1, active-low clear in bit 2.

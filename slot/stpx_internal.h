@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Internal state of the STPX driver: the queue counters, the command codes
-// and the software interpolation job. Not installed.
+// Internal declarations of the STPX driver: registers, frames, command
+// codes and the parts of the software interpolation job. Its state is the
+// public C globals of <ostrum/stpx.h> and the card table of <ostrum/encx.h>.
+// Not installed.
 #pragma once
 
-#include "card_table.h"
+#include "slot_internal.h"
 
 #include <ostrum/stpx.h>
 
@@ -59,10 +61,6 @@ enum StpxCommand : uint8_t {
     kCmdStopAll = 0x32,
 };
 
-// The queue counters and the job are the public C globals of <ostrum/stpx.h>.
-using ::fifo_full;
-using ::workno;
-
 // |v| without overflow at INT32_MIN.
 inline uint32_t magnitude(int32_t v) {
     return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
@@ -87,15 +85,8 @@ enum JobKind : uint8_t { kJobNone = 0, kJobLine = 2, kJobCircle = 3, kJobArc = 4
 enum JobState : uint8_t { kStateSetUp = 1, kStateRunning = 2 };
 enum ProfileState : uint8_t { kProfileLast = 1, kProfileMore = 2 };
 
-using ::d_length;
-using ::Dec_Flag;
-using ::High_Speed;
-using ::profile_state;
-using ::rem_pulse;
-using ::state;
-using ::sys;
-using ::total_pulse;
-using ::WorkFlag;
+// The top segment length at start and after every registration.
+constexpr uint32_t kDefaultHighSpeed = 100;
 
 // Ends the job at its next step: what every command but the segment one does.
 inline void end_job() { sys.kind = kJobNone; }

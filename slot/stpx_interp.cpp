@@ -6,8 +6,14 @@
 
 #include <math.h>
 
+// The job's working values; its record and flags are with the queue's state.
 extern "C" {
-StpxJobRecord sys;
+// Every generator, and the profile.
+uint32_t total_pulse;
+uint32_t rem_pulse;
+uint32_t d_length;
+uint8_t Dec_Flag;
+uint8_t profile_state;
 
 // Line.
 int8_t x_dir = 1, y_dir = 1;

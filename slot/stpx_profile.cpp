@@ -1,15 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Segment lengths of the interpolation job: the trapezoid profile (fixed
 // acceleration step, cruise, braking to stop at the end) and constant speed.
+// The values they update are the job's, kept with the generators.
 #include "stpx_internal.h"
-
-extern "C" {
-uint32_t total_pulse;
-uint32_t rem_pulse;
-uint32_t d_length;
-uint8_t Dec_Flag;
-uint8_t profile_state;
-}
 
 namespace ostrum::slot {
 namespace {

@@ -5,11 +5,6 @@
 
 #include <time.h>
 
-extern "C" {
-uint8_t workno;
-uint8_t fifo_full;
-}
-
 namespace ostrum::slot {
 namespace {
 

@@ -3,12 +3,6 @@
 // and the stop tests.
 #include "stpx_internal.h"
 
-extern "C" {
-uint8_t state = ostrum::slot::kStateSetUp;
-uint8_t WorkFlag;
-uint32_t High_Speed = 100;
-}
-
 namespace ostrum::slot {
 namespace {
 
@@ -18,7 +12,6 @@ constexpr uint8_t kDefaultParamA = 10;
 constexpr uint8_t kDefaultAccStep = 1;
 constexpr uint32_t kDefaultLsp = 10;
 constexpr uint32_t kDefaultHsp = 100;
-constexpr uint32_t kDefaultHighSpeed = 100;
 
 uint32_t status(uint8_t slot, int reg) { return static_cast<uint32_t>(inb(slot, reg)); }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The ENCX driver: registration, modes, the read sequence, clears, index
 // inputs and the 32-bit extension, with the requests each makes.
-#include "card_table.h"
 #include "scripted_module.h"
 
 #include <ostrum/encx.h>
@@ -26,7 +25,7 @@ class Encx : public ScriptedSlotTest {
         for (uint32_t k = 0; k < 3; ++k)
             m->answer(k + 1, {c[k] & 0xFFu, uint32_t{c[k]} >> 8});
     }
-    const slot::SlotCardRecord &record() const { return slot::card[S]; }
+    const SlotCardRecord &record() const { return card[S]; }
 };
 
 // The five requests of one 16-bit read of counter c with shadow s.
@@ -130,7 +129,7 @@ TEST_F(Encx, ThirtyTwoBitExtension) {
 TEST_F(Encx, TotalsAccumulateAndWrap) {
     counts(0, 0, 0);
     ENCX_RESET_ENCODER32(S, 3);
-    slot::card[S].total_count[2] = INT32_MAX - 5;
+    card[S].total_count[2] = INT32_MAX - 5;
     // Fifteen requests per update: three five-request reads, X first.
     counts(30000, 65000, 10);
     clear_log();

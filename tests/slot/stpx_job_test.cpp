@@ -12,8 +12,6 @@
 namespace ostrum::test {
 namespace {
 
-using slot::sys;
-
 class StpxJob : public StpxTest {
   protected:
     void SetUp() override {
@@ -84,14 +82,14 @@ TEST_F(StpxJob, ProfileSegmentLists) {
         EXPECT_EQ(lengths(), c.lengths);
         for (const auto &s : segments())
             EXPECT_EQ(s.dy, 0);
-        EXPECT_EQ(slot::rem_pulse, 0u);
+        EXPECT_EQ(rem_pulse, 0u);
     }
 }
 
 TEST_F(StpxJob, DiagonalLine) {
     STPX_INTP_LINE02(S, 1000, 1000, 1000, 0);
-    EXPECT_EQ(slot::total_pulse, 1000u);
-    EXPECT_EQ(slot::High_Speed, 707u);
+    EXPECT_EQ(total_pulse, 1000u);
+    EXPECT_EQ(High_Speed, 707u);
     run();
     const auto segs = segments();
     ASSERT_FALSE(segs.empty());
@@ -140,7 +138,7 @@ TEST_F(StpxJob, CircleReturnsToItsStart) {
         SCOPED_TRACE(c.name);
         clear_log();
         STPX_INTP_CIRCLE02(S, c.xc, c.yc, c.dir, c.speed, c.mode);
-        EXPECT_EQ(slot::total_pulse, c.length);
+        EXPECT_EQ(total_pulse, c.length);
         run();
         const auto segs = segments();
         ASSERT_FALSE(segs.empty());
@@ -185,7 +183,7 @@ TEST_F(StpxJob, ArcEndsAtItsEndPoint) {
         SCOPED_TRACE(c.name);
         clear_log();
         STPX_INTP_ARC02(S, c.x, c.y, c.R, c.dir, 60, 0);
-        EXPECT_EQ(slot::total_pulse, c.length);
+        EXPECT_EQ(total_pulse, c.length);
         run();
         const auto segs = segments();
         ASSERT_FALSE(segs.empty());
@@ -210,7 +208,7 @@ TEST_F(StpxJob, ArcEndsAtItsEndPoint) {
 
 TEST_F(StpxJob, ArcToItsStartWithPositiveRadiusIsOneZeroSegment) {
     STPX_INTP_ARC02(S, 0, 0, 100, 0, 60, 0);
-    EXPECT_EQ(slot::total_pulse, 0u);
+    EXPECT_EQ(total_pulse, 0u);
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(segments(), (std::vector<Segment>{{0, 0}}));
 }
@@ -244,21 +242,21 @@ TEST_F(StpxJob, RefusedStartsSendNothing) {
         clear_log();
         c.start();
         EXPECT_EQ(sys.kind, slot::kJobNone);
-        EXPECT_EQ(slot::state, slot::kStateSetUp);
-        EXPECT_EQ(slot::WorkFlag, 1);
+        EXPECT_EQ(state, slot::kStateSetUp);
+        EXPECT_EQ(WorkFlag, 1);
         EXPECT_EQ(STPX_INTP_STOP(), 0);
         EXPECT_TRUE(queue_bytes().empty());
     }
     // A refused arc keeps its capped speed as the top length.
     STPX_INTP_ARC02(S, 200, 0, 99, 0, 5000, 0);
-    EXPECT_EQ(slot::High_Speed, 2040u);
+    EXPECT_EQ(High_Speed, 2040u);
 }
 
 TEST_F(StpxJob, LimitsThatStillRun) {
     // Speed 2 is the least for a diagonal line; constant speed 2047 the most.
     // (40 is the shortest path on the ramp rather than the low speed.)
     STPX_INTP_LINE02(S, 40, 39, 2, 0);
-    EXPECT_EQ(slot::High_Speed, 1u);
+    EXPECT_EQ(High_Speed, 1u);
     run();
     EXPECT_EQ(sum(segments()), (Segment{40, 39}));
     EXPECT_EQ(segments().size(), 40u);
@@ -360,7 +358,7 @@ TEST_F(StpxJob, GetCardStepsOnlyForARegisteredSlot) {
 // the rest wrap, and end without sending.
 TEST_F(StpxJob, PartsCalledOutOfTurn) {
     STPX_INTP_CIRCLE02(S, 100, 0, 0, 50, 0);
-    ASSERT_EQ(slot::state, slot::kStateRunning);
+    ASSERT_EQ(state, slot::kStateRunning);
     // Another generator's running step: the line totals were never set.
     EXPECT_EQ(STPX_LINE_CORE(S, 5, 5, 50, 0), 0);
     EXPECT_TRUE(queue_bytes().empty());
@@ -374,25 +372,25 @@ TEST_F(StpxJob, PartsCalledOutOfTurn) {
     EXPECT_TRUE(queue_bytes().empty());
 
     // The trapezoid of a slot that was never registered, and with no rest.
-    slot::rem_pulse = 50;
-    slot::total_pulse = 1000;
+    rem_pulse = 50;
+    total_pulse = 1000;
     STPX_INTP_PROFILE(S + 1);
-    EXPECT_EQ(slot::d_length, 0u);
-    EXPECT_EQ(slot::profile_state, slot::kProfileLast);
-    EXPECT_EQ(slot::rem_pulse, 50u);
-    slot::rem_pulse = 0;
-    slot::profile_state = slot::kProfileMore;
-    slot::Dec_Flag = 1;
+    EXPECT_EQ(d_length, 0u);
+    EXPECT_EQ(profile_state, slot::kProfileLast);
+    EXPECT_EQ(rem_pulse, 50u);
+    rem_pulse = 0;
+    profile_state = slot::kProfileMore;
+    Dec_Flag = 1;
     STPX_INTP_PROFILE(S);
-    EXPECT_EQ(slot::d_length, 0u);
-    EXPECT_EQ(slot::profile_state, slot::kProfileLast);
-    EXPECT_EQ(slot::rem_pulse, 0u);
+    EXPECT_EQ(d_length, 0u);
+    EXPECT_EQ(profile_state, slot::kProfileLast);
+    EXPECT_EQ(rem_pulse, 0u);
     // Braking with a rest of 2^31, whose double wraps to 0 in 32 bits.
-    slot::rem_pulse = 0x80000000u;
-    slot::d_length = 100;
+    rem_pulse = 0x80000000u;
+    d_length = 100;
     STPX_INTP_PROFILE(S);
-    EXPECT_EQ(slot::d_length, 100u);
-    EXPECT_EQ(slot::rem_pulse, 0x80000000u - 100);
+    EXPECT_EQ(d_length, 100u);
+    EXPECT_EQ(rem_pulse, 0x80000000u - 100);
 }
 
 } // namespace

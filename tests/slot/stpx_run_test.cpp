@@ -100,7 +100,7 @@ TEST_F(StpxRun, JobsEndExactlyAtTheirEndPoints) {
 
 TEST_F(StpxRun, HalfCircleAndItsRefusal) {
     STPX_INTP_ARC02(S, 200, 0, 100, 0, 50, 0);
-    EXPECT_EQ(slot::total_pulse, 314u);
+    EXPECT_EQ(total_pulse, 314u);
     run_and_wait();
     EXPECT_EQ(position(), (Point{200, 0}));
     size_t segments = 0;
@@ -136,7 +136,7 @@ TEST_F(StpxRun, ModuleThatTakesNoJobsDropsIt) {
     stpx->set_accepting_jobs(false);
     STPX_INTP_LINE02(S, 5000, 0, 100, 0);
     EXPECT_EQ(STPX_INTP_STOP(), 0);
-    EXPECT_EQ(slot::sys.kind, slot::kJobNone);
+    EXPECT_EQ(sys.kind, slot::kJobNone);
     STPX_WAIT_X(S);
     // Only what the first step sent was run.
     const Point at = position();

@@ -12,10 +12,6 @@
 namespace ostrum::test {
 namespace {
 
-using slot::fifo_full;
-using slot::sys;
-using slot::workno;
-
 class Stpx : public StpxTest {};
 
 TEST_F(Stpx, StopXFrameByteForByte) {
@@ -103,7 +99,7 @@ TEST_F(Stpx, CommandFrames) {
 
 TEST_F(Stpx, SetVarKeepsTheValues) {
     ASSERT_EQ(STPX_SET_VAR(S, 20, 3, 15, 900), 0);
-    const auto &r = slot::card[S];
+    const auto &r = card[S];
     EXPECT_EQ(r.param_a, 20);
     EXPECT_EQ(r.acc_step, 3);
     EXPECT_EQ(r.lsp, 15u);
@@ -134,7 +130,7 @@ TEST_F(Stpx, RefusalsSendNothingAndEndTheJob) {
         {"SET_VAR hsp 2048", [] { return STPX_SET_VAR(S, 10, 1, 10, 2048); }, true},
     };
     register_slot();
-    const slot::SlotCardRecord before = slot::card[S];
+    const SlotCardRecord before = card[S];
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         clear_log();
@@ -144,10 +140,10 @@ TEST_F(Stpx, RefusalsSendNothingAndEndTheJob) {
         EXPECT_EQ(workno, 0);
         EXPECT_EQ(sys.kind, c.ends_job ? slot::kJobNone : slot::kJobLine);
     }
-    EXPECT_EQ(slot::card[S].acc_step, before.acc_step);
-    EXPECT_EQ(slot::card[S].lsp, before.lsp);
-    EXPECT_EQ(slot::card[S].hsp, before.hsp);
-    EXPECT_EQ(slot::card[S].param_a, before.param_a);
+    EXPECT_EQ(card[S].acc_step, before.acc_step);
+    EXPECT_EQ(card[S].lsp, before.lsp);
+    EXPECT_EQ(card[S].hsp, before.hsp);
+    EXPECT_EQ(card[S].param_a, before.param_a);
 }
 
 TEST_F(Stpx, SequenceNumbersWrapAfterEighty) {
@@ -209,11 +205,11 @@ TEST_F(Stpx, StopSequences) {
         SCOPED_TRACE(c.name);
         clear_log();
         sys.kind = slot::kJobCircle;
-        slot::WorkFlag = 1;
+        WorkFlag = 1;
         fifo_full = 1;
         EXPECT_EQ(c.call(), 0);
         EXPECT_EQ(sys.kind, slot::kJobNone);
-        EXPECT_EQ(slot::WorkFlag, 0);
+        EXPECT_EQ(WorkFlag, 0);
         auto log = requests();
         ASSERT_GE(log.size(), flush.size());
         EXPECT_EQ(Log(log.begin(), log.begin() + 17), flush);
@@ -251,22 +247,22 @@ TEST_F(Stpx, QueueResetKeepsTheJob) {
 }
 
 TEST_F(Stpx, Registration) {
-    slot::WorkFlag = 1;
-    slot::state = slot::kStateRunning;
+    WorkFlag = 1;
+    state = slot::kStateRunning;
     sys.kind = slot::kJobLine;
-    slot::High_Speed = 5;
+    High_Speed = 5;
     EXPECT_EQ(STPX_REGISTRATION(S, -9), 1);
     EXPECT_EQ(requests(), (Log{rd(S, 0)})); // nothing sent
-    const auto &r = slot::card[S];
+    const auto &r = card[S];
     EXPECT_EQ(r.registered, 1);
     EXPECT_EQ(r.user_value, -9);
     EXPECT_EQ(r.param_a, 10);
     EXPECT_EQ(r.acc_step, 1);
     EXPECT_EQ(r.lsp, 10u);
     EXPECT_EQ(r.hsp, 100u);
-    EXPECT_EQ(slot::High_Speed, 100u);
-    EXPECT_EQ(slot::WorkFlag, 0);
-    EXPECT_EQ(slot::state, slot::kStateSetUp);
+    EXPECT_EQ(High_Speed, 100u);
+    EXPECT_EQ(WorkFlag, 0);
+    EXPECT_EQ(state, slot::kStateSetUp);
     EXPECT_EQ(sys.kind, slot::kJobNone);
 
     // Another module now: refused, and no longer registered.
