@@ -228,7 +228,7 @@ TEST_F(ComPorts, ReceiveCmdReadsWhatArrives) {
     for (const auto &c : cases) {
         char reply[COM_REPLY_SIZE + 1];
         memset(reply, 'x', sizeof reply);
-        put_later(master, c.arrives, 30ms);
+        put_after_flush(master, c.arrives);
         testing::internal::CaptureStdout();
         EXPECT_EQ(Receive_Cmd(kCom, reply, 2, c.checksum), c.status) << c.name;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.name;
@@ -312,7 +312,7 @@ TEST_F(ComPorts, BinaryCalls) {
     EXPECT_EQ(Send_Binary(kCom, data, -1), COM_WRITE_FAILED);
     uint8_t buf[9];
     memset(buf, 0xEE, sizeof buf);
-    put_later(master, std::string("\x10\x20\x00\x30\x40\x50", 6), 30ms);
+    put_after_flush(master, std::string("\x10\x20\x00\x30\x40\x50", 6));
     EXPECT_EQ(Receive_Binary(kCom, buf, 2, 4), COM_OK);
     // One read of at most four bytes, a NUL after them, nothing beyond.
     EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 6),

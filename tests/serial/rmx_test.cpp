@@ -10,6 +10,7 @@
 #include <ostrum/sio.h>
 #include <ostrum/timer.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace ostrum::test {
@@ -307,16 +308,35 @@ TEST_F(RmxExchange, LineReadsAgainstThePeer) {
     }
 }
 
+// The system's time of day, noting that the call under test has read it:
+// its measured time has begun.
+std::atomic<bool> clock_read{false};
+void noting_clock(struct timeval *now) {
+    gettimeofday(now, nullptr);
+    clock_read = true;
+}
+
 TEST_F(RmxExchange, LineReadsWithoutSending) {
     master = ports.claim(kPath);
     char buf[40];
     int64_t elapsed = -1;
-    put_later(master, "!0140504B\r", 50ms);
+    // The line comes 50 ms after the read has begun its measure, however
+    // late the read starts.
+    clock_read = false;
+    timer::time_of_day_source = noting_clock;
+    writers.emplace_back([m = master] {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!clock_read && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(50ms);
+        [[maybe_unused]] ssize_t n = write(m, "!0140504B\r", 10);
+    });
     testing::internal::CaptureStdout();
     EXPECT_EQ(rmx_readt_cs(fd, buf, 30, &elapsed), 10);
+    timer::time_of_day_source = [](struct timeval *now) { gettimeofday(now, nullptr); };
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "rmx_readt_cs_r=10 \n");
     EXPECT_EQ(std::string(buf), "!0140504B\r");
-    EXPECT_GE(elapsed, 40000);
+    EXPECT_GE(elapsed, 50000);
     put(master, "!0140504b\r");
     elapsed = -1;
     testing::internal::CaptureStdout();

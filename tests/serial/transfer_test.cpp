@@ -63,9 +63,12 @@ TEST_F(Transfer, RepliesAsTheyCome) {
         {"split up", {{0ms, "AB"}, {30ms, "CDE"}, {60ms, "FG"}}, 7, 500, 7, "ABCDEFG", 60, 400},
         {"longer than asked for", {{0ms, "ABCDEFGHIJ"}}, 7, 500, 7, "ABCDEFG", 0, 400},
         {"cut short", {{0ms, "ABC"}}, 7, 100, 3, "ABC", 101, 400},
-        {"rest after the time-out", {{0ms, "ABC"}, {250ms, "DEFG"}}, 7, 100, 3, "ABC", 101, 240},
         {"silent", {}, 7, 100, 0, "", 101, 400},
-        {"nothing asked for", {{0ms, "ABC"}}, 0, 500, 0, "", 0, 50},
+        // Whatever comes is not waited for: it ends before the time-out.
+        {"nothing asked for", {{0ms, "ABC"}}, 0, 500, 0, "", 0, 400},
+        // Last: bytes that come after the time-out can reach no later case,
+        // however late a loaded machine delivers them.
+        {"rest after the time-out", {{0ms, "ABC"}, {250ms, "DEFG"}}, 7, 100, 3, "ABC", 101, 240},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +94,7 @@ TEST_F(Transfer, InputThatCameBeforeIsDiscarded) {
     const int master = ports.claim(kPath);
     put(master, "stale");
     wait_input(kPath);
-    put_later(master, "ABCD", 50ms);
+    put_after_flush(master, "ABCD");
     const Result r = transfer(4, 500);
     EXPECT_EQ(r.count, 4);
     EXPECT_EQ(r.reply, "ABCD");

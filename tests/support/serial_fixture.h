@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -105,10 +106,27 @@ class SerialTest : public ::testing::Test {
     static void put(int master, const std::string &bytes) {
         ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
-    // Bytes sent from the far end after a delay, from another thread.
-    void put_later(int master, std::string bytes, std::chrono::milliseconds delay) {
-        writers.emplace_back([master, bytes, delay] {
-            std::this_thread::sleep_for(delay);
+    // Bytes sent from the far end, from another thread, once the port has
+    // discarded its pending input, as every receiving call does before it
+    // reads: they come while the call waits, however late it starts. (A
+    // fixed delay would race with the call: late, and its flush throws
+    // them away.) In packet mode the far end reads a status byte with
+    // TIOCPKT_FLUSHREAD when the port flushes its input.
+    void put_after_flush(int master, std::string bytes) {
+        int on = 1;
+        ASSERT_EQ(ioctl(master, TIOCPKT, &on), 0);
+        writers.emplace_back([master, bytes] {
+            const auto end = std::chrono::steady_clock::now() + 5s;
+            bool flushed = false;
+            while (!flushed && std::chrono::steady_clock::now() < end) {
+                struct pollfd p = {master, POLLIN | POLLPRI, 0};
+                char status = 0;
+                if (poll(&p, 1, 100) > 0 && read(master, &status, 1) == 1)
+                    flushed = (status & TIOCPKT_FLUSHREAD) != 0;
+            }
+            int off = 0;
+            ioctl(master, TIOCPKT, &off);
+            EXPECT_TRUE(flushed) << "the port never flushed its input";
             [[maybe_unused]] ssize_t n = write(master, bytes.data(), bytes.size());
         });
     }
