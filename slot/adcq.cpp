@@ -59,16 +59,6 @@ int calibrate(int raw, uint16_t gain, int16_t offset) {
     return clamp_reading((product >> 13) + offset);
 }
 
-// Word 1 of a register read; a failed request contributes 0.
-uint32_t read_or_zero(int slot, int reg, bool *ok = nullptr) {
-    SlotRequest req;
-    req.w[6] = static_cast<uint32_t>(reg);
-    const bool done = slot_request(fd_of(slot), kReqReadReg, req) == 0;
-    if (ok)
-        *ok = done;
-    return done ? req.w[1] : 0;
-}
-
 // A fixed busy pause that the optimiser must keep: the module needs time
 // after a selection, and the library has no sleep of its own.
 void settle_pause() {
@@ -77,9 +67,6 @@ void settle_pause() {
 }
 
 } // namespace
-
-uint32_t adcq_read(int slot, int reg) { return read_or_zero(slot, reg); }
-
 } // namespace ostrum::slot
 
 using namespace ostrum::slot;
@@ -104,12 +91,11 @@ extern "C" int16_t ADCQ_GetCurAdChannel_Hex(int slot) {
     outb(slot, kAdcqRegControl, kStart);
     outb(slot, kAdcqRegControl, 0);
     for (int poll = 0; poll < ADCQ_STATUS_POLLS; ++poll) {
-        bool ok = false;
-        const uint32_t status = read_or_zero(slot, kAdcqRegStatus, &ok);
-        if (!ok || (status & kDone) == 0)
+        // A failed status read gives 0: not done.
+        if ((inb(slot, kAdcqRegStatus) & kDone) == 0)
             continue;
-        const uint32_t lo = read_or_zero(slot, kRegResultLow) & 0xFFu;
-        const uint32_t hi = read_or_zero(slot, kRegResultHigh) & 0xFFu;
+        const uint32_t lo = inb(slot, kRegResultLow) & 0xFFu;
+        const uint32_t hi = inb(slot, kRegResultHigh) & 0xFFu;
         // The upper 14 bits of the two's complement word are the reading.
         const int16_t word = static_cast<int16_t>(static_cast<uint16_t>(hi << 8 | lo));
         return static_cast<int16_t>(word >> 2);

@@ -13,7 +13,4 @@ namespace ostrum::slot {
 constexpr int kAdcqRegControl = 0;
 constexpr int kAdcqRegStatus = 3;
 
-// Word 1 of request 2 on the slot (checked by the caller); 0 when it fails.
-uint32_t adcq_read(int slot, int reg);
-
 } // namespace ostrum::slot

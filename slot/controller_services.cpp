@@ -17,6 +17,7 @@ namespace {
 constexpr int kControllerSlot = 0;
 constexpr int kRotarySlot = 8; // GetRotaryID type 2
 constexpr int kRotaryTypeSlot8 = 2;
+constexpr int kRegRotarySwitch = 0;
 
 // System registers of the controller (on the system device).
 constexpr int kRegBackplaneId = 0;
@@ -48,7 +49,7 @@ uint32_t read_system_word(int reg) {
     const int fd = ostrum::open_device(SLOT_SYSTEM_DEVICE, O_RDWR);
     if (fd < 0)
         return 0;
-    const uint32_t value = read_register_word(fd, reg);
+    const uint32_t value = read_register(fd, reg).value;
     close(fd);
     return value;
 }
@@ -116,11 +117,9 @@ extern "C" int GetDIPswitch(void) { return static_cast<int>(read_system_word(kRe
 
 extern "C" int GetRotaryID(int type, int *id) {
     const int slot = type == kRotaryTypeSlot8 ? kRotarySlot : kControllerSlot;
-    SlotRequest req;
-    req.w[6] = 0;
-    const int result = slot_request(fd_of(slot), kReqReadReg, req);
-    *id = static_cast<int>(req.w[1]);
-    return result;
+    const RegisterRead r = read_register(fd_of(slot), kRegRotarySwitch);
+    *id = static_cast<int>(r.value);
+    return r.result;
 }
 
 extern "C" float GetSDKversion(void) { return 2.1f; }

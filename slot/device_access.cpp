@@ -40,21 +40,17 @@ int slot_request(int fd, uint8_t nr, SlotRequest &req) {
     return result;
 }
 
-uint32_t read_register_word(int fd, int reg) {
+RegisterRead read_register(int fd, int reg, uint8_t nr) {
     SlotRequest req;
     req.w[6] = static_cast<uint32_t>(reg);
-    slot_request(fd, kReqReadReg, req);
-    return req.w[1];
+    const int result = slot_request(fd, nr, req);
+    return {result == 0 ? req.w[1] : 0, result};
 }
 
 uint32_t read_registers(int fd, uint8_t nr, int first, int count) {
     uint32_t value = 0;
-    for (int k = 0; k < count; ++k) {
-        SlotRequest req;
-        req.w[6] = static_cast<uint32_t>(first + k);
-        slot_request(fd, nr, req);
-        value |= (req.w[1] & 0xFFu) << (8 * k);
-    }
+    for (int k = 0; k < count; ++k)
+        value |= (read_register(fd, first + k, nr).value & 0xFFu) << (8 * k);
     return value;
 }
 
@@ -115,5 +111,5 @@ extern "C" int outb(int slot, int reg, int value) {
 extern "C" int inb(int slot, int reg) {
     if (!slot_in_range(slot))
         return 0;
-    return static_cast<int>(read_register_word(fd_of(slot), reg));
+    return static_cast<int>(read_register(fd_of(slot), reg).value);
 }

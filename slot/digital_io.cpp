@@ -41,7 +41,7 @@ uint32_t read_inputs(int slot, int width) {
 uint32_t read_inputs_word(int slot) {
     if (!slot_in_range(slot))
         return 0;
-    return read_register_word(fd_of(slot), kRegInputs);
+    return read_register(fd_of(slot), kRegInputs).value;
 }
 
 bool bit_in(uint32_t value, int bit, int width) {

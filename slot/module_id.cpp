@@ -119,7 +119,7 @@ int module_name(int slot, int base) {
 
 } // namespace
 
-uint32_t module_id(int slot) { return read_register_word(fd_of(slot), kRegModuleId) & 0xFFu; }
+uint32_t module_id(int slot) { return read_register(fd_of(slot), kRegModuleId).value & 0xFFu; }
 
 extern const std::array<ModuleIdEntry, kIdTableSize> IdTable = make_table<kIdTableSize>(kModules);
 extern const std::array<ModuleIdEntry, kIdTableQxSize> IdTable_qx =
@@ -141,7 +141,7 @@ extern "C" int GetNameOfModule(int slot) { return module_name(slot, SLOT_FAMILY_
 extern "C" int GetNameOfModule_HX(int slot) { return module_name(slot, HX_FAMILY_BASE); }
 
 extern "C" int GetNameOfModule_qx(void) {
-    const uint32_t id = read_register_word(fd_of(kBoardSlot), kRegBoardId) & 0xFFu;
+    const uint32_t id = read_register(fd_of(kBoardSlot), kRegBoardId).value & 0xFFu;
     const ModuleIdEntry e = lookup(IdTable_qx, id);
     if (e.model_code == MODEL_CODE_NONE || e.model_code > kMaxBoardModel)
         return QX_NOT_INSTALLED;

@@ -65,15 +65,24 @@ int slot_request(int fd, uint8_t nr, SlotRequest &req);
 // The slot's descriptor; the caller has checked the slot number.
 inline int fd_of(int slot) { return slot_fd[slot]; }
 
-// A register value spread over count registers from first: one request nr
-// per register, lowest first, the low byte of each, assembled little-endian.
+// The one register read of the library: request nr (2, or 34 to read an
+// output register back) on fd with word 6 = reg. The value is word 1, and a
+// failed request reads as 0: the driver supplies nothing then, and a slot
+// that is not open gets no request. Readers pass the value on and report no
+// failure; only GetRotaryID also returns the driver's result.
+struct RegisterRead {
+    uint32_t value;
+    int result; // 0, or -1
+};
+RegisterRead read_register(int fd, int reg, uint8_t nr = kReqReadReg);
+
+// A register value spread over count registers from first: one read (request
+// nr) per register, lowest first, the low byte of each, assembled
+// little-endian.
 uint32_t read_registers(int fd, uint8_t nr, int first, int count);
 // Writes value over count registers from first with request 3, lowest byte
 // first; the result of the last request.
 int write_registers(int fd, int first, int count, uint32_t value);
-
-// Word 1 of a register read (request 2) on the slot; 0 when refused.
-uint32_t read_register_word(int fd, int reg);
 
 // A slot module names itself by the ID byte in its register 0.
 constexpr int kRegModuleId = 0;
