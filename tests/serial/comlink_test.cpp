@@ -200,14 +200,16 @@ TEST_F(ComPorts, ReceiveCmdDiscardsEarlierInputAndTimesOut) {
     char reply[COM_REPLY_SIZE + 1];
     // A reply that came before the call is gone.
     put(master, "!014050\r");
-    usleep(20000);
+    wait_input(sim::SerialPorts::com_path(kCom));
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(Receive_Cmd(kCom, reply, 1, 0), COM_TIMEOUT);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 90ms);
-    // A time-out of 256 acts as 0: the read returns at once.
-    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_EQ(settings(comlink::_fd[kCom - 1]).c_cc[VTIME], 1);
+    // A time-out of 256 acts as 0: the read returns at once, with no read
+    // timer (a time to wait for that a loaded machine cannot blur).
     EXPECT_EQ(Receive_Cmd(kCom, reply, 256, 0), COM_TIMEOUT);
-    EXPECT_LT(std::chrono::steady_clock::now() - t1, 80ms);
+    EXPECT_EQ(settings(comlink::_fd[kCom - 1]).c_cc[VTIME], 0);
+    EXPECT_EQ(settings(comlink::_fd[kCom - 1]).c_cc[VMIN], 0);
 }
 
 TEST_F(ComPorts, ReceiveCmdReadsWhatArrives) {
