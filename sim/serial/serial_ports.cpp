@@ -150,8 +150,17 @@ size_t SerialPorts::held(const std::string &path) const {
     return it == ports_.end() ? 0 : it->second.out.size();
 }
 
-bool SerialPorts::cable_full(const Port &p) {
-    return !p.peer.empty() && port(p.peer).out.size() >= kLineHeld;
+uint64_t SerialPorts::dropped(const std::string &path) const {
+    std::lock_guard lock(mutex_);
+    auto it = ports_.find(path);
+    return it == ports_.end() ? 0 : it->second.dropped;
+}
+
+void SerialPorts::deliver(Port &to, const std::string &bytes) {
+    const size_t room = kLineHeld - std::min(kLineHeld, to.out.size());
+    const size_t kept = std::min(room, bytes.size());
+    to.out.append(bytes, 0, kept);
+    to.dropped += bytes.size() - kept;
 }
 
 void SerialPorts::start() {
@@ -178,12 +187,11 @@ void SerialPorts::stop() {
 }
 
 void SerialPorts::take_input(Port &p) {
+    // A bounded share per round, so that a writer that never stops cannot
+    // keep the other ports waiting.
     char buf[4096];
-    while (!cable_full(p)) {
-        size_t room = sizeof buf;
-        if (!p.peer.empty())
-            room = std::min(room, kLineHeld - port(p.peer).out.size());
-        const ssize_t n = read(p.master, buf, room);
+    for (int round = 0; round < 16; ++round) {
+        const ssize_t n = read(p.master, buf, sizeof buf);
         if (n <= 0)
             return;
         const std::string bytes(buf, static_cast<size_t>(n));
@@ -191,7 +199,7 @@ void SerialPorts::take_input(Port &p) {
         if (p.written.size() > kWrittenKept)
             p.written.erase(0, p.written.size() - kWrittenKept);
         if (!p.peer.empty()) {
-            port(p.peer).out += bytes;
+            deliver(port(p.peer), bytes);
         } else if (p.device) {
             const auto now = Clock::now();
             for (auto &o : p.device->receive(bytes))
@@ -221,11 +229,10 @@ void SerialPorts::serve() {
             fds.assign(1, {wake_[0], POLLIN, 0});
             polled.assign(1, nullptr);
             for (auto &[path, p] : ports_) {
-                if (p.claimed || (p.peer.empty() && !p.device))
+                if (p.claimed)
                     continue;
-                const short in = cable_full(p) ? 0 : POLLIN;
                 fds.push_back(
-                    {p.master, static_cast<short>(in | (p.out.empty() ? 0 : POLLOUT)), 0});
+                    {p.master, static_cast<short>(POLLIN | (p.out.empty() ? 0 : POLLOUT)), 0});
                 polled.push_back(&p);
             }
             if (!pending_.empty()) {
@@ -254,7 +261,7 @@ void SerialPorts::serve() {
         const auto now = Clock::now();
         auto due_end = pending_.begin();
         while (due_end != pending_.end() && due_end->due <= now) {
-            port(due_end->path).out += due_end->bytes;
+            deliver(port(due_end->path), due_end->bytes);
             ++due_end;
         }
         pending_.erase(pending_.begin(), due_end);

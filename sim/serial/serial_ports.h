@@ -10,6 +10,7 @@
 #include "serial/far_end_device.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,13 +61,17 @@ class SerialPorts {
     void stop();
 
     // What the program wrote on a port: the most recent kWrittenKept bytes.
+    // The serving thread takes everything written on a port that is not
+    // claimed, so a writer never waits for a reader: on a port with no role
+    // the bytes go out on a line with nothing on it, as on a real port.
     std::string written(const std::string &path) const;
     static constexpr size_t kWrittenKept = 64 * 1024;
-    // Bytes held for the program on a port, not yet in its line's buffer. A
-    // cable holds at most kLineHeld for its far port: beyond that it reads
-    // nothing more from the near one, whose writes then wait as on a real
-    // line that nobody reads.
+    // Bytes held for the program on a port, not yet in its line's buffer: at
+    // most kLineHeld, the receiver's buffer. As on a line without flow
+    // control, what comes while it is full (from the far port of a cable or
+    // from a device) is dropped, and counted by dropped().
     size_t held(const std::string &path) const;
+    uint64_t dropped(const std::string &path) const;
     static constexpr size_t kLineHeld = 4096;
 
   private:
@@ -79,6 +84,7 @@ class SerialPorts {
         bool claimed = false;
         bool has_role() const { return !peer.empty() || device || claimed; }
         std::string out; // bytes on their way to the program
+        uint64_t dropped = 0;
         std::string written;
     };
     struct Pending {
@@ -92,7 +98,7 @@ class SerialPorts {
     Port &free_port(const std::string &path); // one without a role yet
     void serve();
     void take_input(Port &p);
-    bool cable_full(const Port &p);
+    static void deliver(Port &to, const std::string &bytes);
     void flush_output(Port &p);
 
     Testbed &testbed_;

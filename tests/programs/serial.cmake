@@ -17,6 +17,11 @@ ostrum_program_test(NAME program.quadport.crossed EXPECT quadport_crossed.out
     SIM --serial-wire ttyS2-ttyS5 --serial-wire COM6-/dev/ttyS3
         --serial-wire ttyS6-ttyS9 --serial-wire ttyS8-ttyS7 PROGRAM quadport)
 
+# Lines nobody reads never hold back their writer: a port with nothing on it
+# (COM12) and one wired by default whose far end (ttyS3) no program reads.
+ostrum_program_test(NAME sim.serial.unread_lines EXPECT serial_unread_lines.out
+    RUN sh -c "timeout 20 head -c 1048576 /dev/zero > /dev/ttyS10 && timeout 20 head -c 1048576 /dev/zero > /dev/ttyS2 && echo written")
+
 # A missing port: one failure line, status -1, nothing written.
 foreach(case "quadport;ttyS4;m" "quadport;ttyS7;s" "quadport;ttyS9;s" "portecho;ttyS2;m"
              "portecho;ttyS5;s" "nowaitread;ttyS2;m" "nowaitread;ttyS3;s")
