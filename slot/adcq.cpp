@@ -91,11 +91,10 @@ extern "C" int16_t ADCQ_GetCurAdChannel_Hex(int slot) {
     outb(slot, kAdcqRegControl, kStart);
     outb(slot, kAdcqRegControl, 0);
     for (int poll = 0; poll < ADCQ_STATUS_POLLS; ++poll) {
-        // A failed status read gives 0: not done.
-        if ((inb(slot, kAdcqRegStatus) & kDone) == 0)
+        if ((adcq_read(slot, kAdcqRegStatus) & kDone) == 0)
             continue;
-        const uint32_t lo = inb(slot, kRegResultLow) & 0xFFu;
-        const uint32_t hi = inb(slot, kRegResultHigh) & 0xFFu;
+        const uint32_t lo = adcq_read(slot, kRegResultLow) & 0xFFu;
+        const uint32_t hi = adcq_read(slot, kRegResultHigh) & 0xFFu;
         // The upper 14 bits of the two's complement word are the reading.
         const int16_t word = static_cast<int16_t>(static_cast<uint16_t>(hi << 8 | lo));
         return static_cast<int16_t>(word >> 2);

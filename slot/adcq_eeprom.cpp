@@ -100,7 +100,7 @@ extern "C" int SetDI(int slot, int reg) { return write_line(slot, reg, kDi, true
 extern "C" int GetDO(int slot, int reg) {
     if (!slot_in_range(slot))
         return 0;
-    return static_cast<int>(inb(slot, reg) & kDo);
+    return static_cast<int>(adcq_read(slot, reg) & kDo);
 }
 
 extern "C" void SetClock(int slot, int reg) {

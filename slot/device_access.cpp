@@ -44,7 +44,7 @@ RegisterRead read_register(int fd, int reg, uint8_t nr) {
     SlotRequest req;
     req.w[6] = static_cast<uint32_t>(reg);
     const int result = slot_request(fd, nr, req);
-    return {result == 0 ? req.w[1] : 0, result};
+    return {req.w[1], result};
 }
 
 uint32_t read_registers(int fd, uint8_t nr, int first, int count) {

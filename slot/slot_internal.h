@@ -66,10 +66,11 @@ int slot_request(int fd, uint8_t nr, SlotRequest &req);
 inline int fd_of(int slot) { return slot_fd[slot]; }
 
 // The one register read of the library: request nr (2, or 34 to read an
-// output register back) on fd with word 6 = reg. The value is word 1, and a
-// failed request reads as 0: the driver supplies nothing then, and a slot
-// that is not open gets no request. Readers pass the value on and report no
-// failure; only GetRotaryID also returns the driver's result.
+// output register back) on fd with word 6 = reg. The value is word 1 as the
+// driver left it; after a failed request it holds nothing the driver
+// supplied (0 as sent), and a slot that is not open gets no request. Readers
+// pass the value on and report no failure; GetRotaryID also returns the
+// driver's result, and the ADCQ reads a failed request as 0 (adcq_read).
 struct RegisterRead {
     uint32_t value;
     int result; // 0, or -1
