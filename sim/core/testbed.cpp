@@ -47,6 +47,9 @@ gboolean on_ioctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer use
 }
 
 void make_parents(const std::string &path) {
+    const std::string parent = path.substr(0, path.rfind('/'));
+    if (access(parent.c_str(), F_OK) == 0)
+        return;
     for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
         mkdir(path.substr(0, pos).c_str(), 0755);
 }
@@ -156,7 +159,7 @@ Testbed::Testbed() : testbed_(new_testbed()) {
 Testbed::~Testbed() {
     attached_.clear();
     g_object_unref(testbed_);
-    for (int master : ttys_)
+    for (int master : ptys_)
         close(master);
 }
 
@@ -175,38 +178,33 @@ void Testbed::reserve_descriptors(int count) {
                              std::to_string(most) + " (ulimit -n)");
 }
 
-void Testbed::add_char_device(const std::string &name, const std::string &subsystem, int major,
-                              int minor, IoctlHandler handler) {
-    char desc[512];
-    snprintf(desc, sizeof desc,
-             "P: /devices/%s/%s\nN: %s\nE: DEVNAME=/dev/%s\nE: SUBSYSTEM=%s\nA: dev=%d:%d\n",
-             subsystem.c_str(), name.c_str(), name.c_str(), name.c_str(), subsystem.c_str(), major,
-             minor);
-    reserve_descriptors(kNodeDescriptors);
-    GError *error = nullptr;
-    if (!umockdev_testbed_add_from_string(testbed_, desc, &error))
-        fail("cannot add /dev/" + name, error);
+void Testbed::add_char_device(const std::string &name, IoctlHandler handler) {
+    add_pty_node(name);
     auto attached = std::make_unique<Attached>();
     attached->handler = std::move(handler);
     attached->base = umockdev_ioctl_base_new();
     g_signal_connect(attached->base, "handle-ioctl", G_CALLBACK(on_ioctl), &attached->handler);
     const std::string node = "/dev/" + name;
+    GError *error = nullptr;
     if (!umockdev_testbed_attach_ioctl(testbed_, node.c_str(), attached->base, &error))
         fail("cannot attach to " + node, error);
     attached_.push_back(std::move(attached));
 }
 
-int Testbed::add_tty(const std::string &name) {
-    // A pty and the node's link to its far end, which is all that a program
-    // opening the port reaches. umockdev's own tty devices add seven files
-    // of device tree to that, which nothing here reads.
+int Testbed::add_tty(const std::string &name) { return add_pty_node(name); }
+
+int Testbed::add_pty_node(const std::string &name) {
+    // A pty and the node's link to its far end: all that a program opening
+    // the node reaches, and what umockdev's preload diverts the ioctls of an
+    // attached node from. umockdev's own devices add eight files of device
+    // tree to each node, which nothing here reads.
     reserve_descriptors(kNodeDescriptors);
     const std::string node = root_ + "/dev/" + name;
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     char line[64];
     if (master < 0)
         throw std::runtime_error("cannot open a pty for /dev/" + name + ": " + strerror(errno));
-    ttys_.push_back(master);
+    ptys_.push_back(master);
     make_parents(node);
     if (grantpt(master) != 0 || unlockpt(master) != 0 ||
         ptsname_r(master, line, sizeof line) != 0 || symlink(line, node.c_str()) != 0)

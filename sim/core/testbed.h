@@ -54,8 +54,7 @@ class Testbed {
 
     // A character device node "/dev/NAME" whose ioctls go to the handler.
     // Handlers run on umockdev's worker thread.
-    void add_char_device(const std::string &name, const std::string &subsystem, int major,
-                         int minor, IoctlHandler handler);
+    void add_char_device(const std::string &name, IoctlHandler handler);
     // A tty node "/dev/NAME" backed by a pty; returns the master end, which
     // the testbed owns.
     int add_tty(const std::string &name);
@@ -71,7 +70,8 @@ class Testbed {
     // runs out of descriptors, so each node is checked before it is made.
     static void reserve_descriptors(int count);
     // What a node takes at most: its pty, its ioctl socket or the hold that
-    // the serial model keeps on its line, and a file being written.
+    // the serial model keeps on its line, and one that umockdev opens and
+    // closes again.
     static constexpr int kNodeDescriptors = 3;
 
   private:
@@ -79,7 +79,8 @@ class Testbed {
     UMockdevTestbed *testbed_;
     std::string root_;
     std::vector<std::unique_ptr<Attached>> attached_;
-    std::vector<int> ttys_; // the master ends of the tty nodes
+    int add_pty_node(const std::string &name);
+    std::vector<int> ptys_; // the master ends of the nodes' ptys
 };
 
 } // namespace ostrum::sim

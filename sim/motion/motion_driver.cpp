@@ -13,7 +13,6 @@ namespace {
 // The driver's ioctl numbers: 'L', read-write, size 50, number in the low byte.
 constexpr unsigned long kMotionIoctlMask = 0xFFFFFF00UL;
 constexpr unsigned long kMotionIoctlBase = 0xC0324C00UL;
-constexpr int kMotionMajor = 240;
 
 } // namespace
 
@@ -59,7 +58,7 @@ void MotionDriver::install() {
         if (!cards_[n].present)
             continue;
         types[n] = cards_[n].type;
-        testbed_.add_char_device("axonW" + std::to_string(n), "axon", kMotionMajor, n,
+        testbed_.add_char_device("axonW" + std::to_string(n),
                                  [this, n](IoctlCall &call) { return handle(n, call); });
     }
     set_proc_text(proc_text_for(types));

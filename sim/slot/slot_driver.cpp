@@ -14,7 +14,6 @@ namespace {
 // Linux read direction, 'W', size 4; the request number is added.
 constexpr uint32_t kSlotIoctlBase = 0x80045700U;
 constexpr unsigned kSlotMaxRequest = 40;
-constexpr int kSlotMajor = 241;
 
 uint32_t load_le(const uint8_t *p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -70,7 +69,7 @@ void SlotDriver::install() {
             testbed_.make_unopenable("/dev/" + node_name(s));
             continue;
         }
-        testbed_.add_char_device(node_name(s), "slot", kSlotMajor, s,
+        testbed_.add_char_device(node_name(s),
                                  [this, s](IoctlCall &call) { return handle(s, call); });
     }
 }
