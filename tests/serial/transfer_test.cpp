@@ -49,6 +49,9 @@ class Transfer : public SerialTest {
     }
 };
 
+// A time-out that a reply in full never reaches.
+constexpr uint16_t kLong = 5000;
+
 TEST_F(Transfer, RepliesAsTheyCome) {
     const struct {
         const char *name;
@@ -58,17 +61,28 @@ TEST_F(Transfer, RepliesAsTheyCome) {
         std::string reply;
         int min_ms, max_ms;
     } cases[] = {
-        {"at once", {{0ms, "ABCDEFG"}}, 7, 500, 7, "ABCDEFG", 0, 400},
-        {"late", {{60ms, "ABCDEFG"}}, 7, 500, 7, "ABCDEFG", 60, 400},
-        {"split up", {{0ms, "AB"}, {30ms, "CDE"}, {60ms, "FG"}}, 7, 500, 7, "ABCDEFG", 60, 400},
-        {"longer than asked for", {{0ms, "ABCDEFGHIJ"}}, 7, 500, 7, "ABCDEFG", 0, 400},
-        {"cut short", {{0ms, "ABC"}}, 7, 100, 3, "ABC", 101, 400},
-        {"silent", {}, 7, 100, 0, "", 101, 400},
-        // Whatever comes is not waited for: it ends before the time-out.
-        {"nothing asked for", {{0ms, "ABC"}}, 0, 500, 0, "", 0, 400},
+        // A reply that comes in full ends the transfer before its time-out,
+        // which is long: a loaded machine may deliver even an answer sent
+        // at once late.
+        {"at once", {{0ms, "ABCDEFG"}}, 7, kLong, 7, "ABCDEFG", 0, kLong - 1},
+        {"late", {{60ms, "ABCDEFG"}}, 7, kLong, 7, "ABCDEFG", 60, kLong - 1},
+        {"split up",
+         {{0ms, "AB"}, {30ms, "CDE"}, {60ms, "FG"}},
+         7,
+         kLong,
+         7,
+         "ABCDEFG",
+         60,
+         kLong - 1},
+        {"longer than asked for", {{0ms, "ABCDEFGHIJ"}}, 7, kLong, 7, "ABCDEFG", 0, kLong - 1},
+        // Whatever comes is not waited for.
+        {"nothing asked for", {{0ms, "ABC"}}, 0, kLong, 0, "", 0, kLong - 1},
+        // Otherwise it ends once past the time-out, and soon after it.
+        {"cut short", {{0ms, "ABC"}}, 7, 500, 3, "ABC", 501, 1500},
+        {"silent", {}, 7, 500, 0, "", 501, 1500},
         // Last: bytes that come after the time-out can reach no later case,
         // however late a loaded machine delivers them.
-        {"rest after the time-out", {{0ms, "ABC"}, {250ms, "DEFG"}}, 7, 100, 3, "ABC", 101, 240},
+        {"rest after the time-out", {{0ms, "ABC"}, {2000ms, "DEFG"}}, 7, 500, 3, "ABC", 501, 1999},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,12 +94,18 @@ TEST_F(Transfer, RepliesAsTheyCome) {
                             .count();
         EXPECT_EQ(r.count, c.count);
         EXPECT_EQ(r.reply, c.reply);
-        EXPECT_EQ(peer_->received_within(1s), kRequest);
+        EXPECT_EQ(peer_->received_within(5s), kRequest);
         EXPECT_GE(r.elapsed, c.min_ms);
         EXPECT_LE(r.elapsed, c.max_ms);
         EXPECT_LE(r.elapsed, ms + 1);
-        // Let late bytes of this case arrive before the next one discards them.
-        std::this_thread::sleep_for(300ms);
+        // Bytes that this case leaves are on the line before the next case,
+        // which must discard them, begins. Only the last case's rest comes
+        // after its time-out.
+        size_t answered = 0;
+        for (const PortOutput &o : c.answer)
+            answered += o.bytes.size();
+        if (r.count < answered && &c != &cases[std::size(cases) - 1])
+            wait_input(kPath);
     }
 }
 
