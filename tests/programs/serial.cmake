@@ -257,13 +257,15 @@ ostrum_program_test(NAME program.regreader.other_slave EXPECT modbus_com2_error1
 ostrum_program_test(NAME program.regwriter.other_slave EXPECT modbus_com2_error12.out
     STATUS 255 SIM ${SLAVE} --modbus-fault 2,16,3,slave:5
             PROGRAM regwriter ARGS 2 115200 1 16 3 1 1234 50)
-# An exception from another slave (or address 0) is no answer either.
+# An exception from another slave (or address 0) is no answer either. An
+# exception is shorter than the reply awaited, so it is taken at the end of
+# the time-out: one long enough for a busy machine to have sent it by then.
 ostrum_program_test(NAME program.regreader.exception_from_other_slave
     EXPECT modbus_com2_error12.out STATUS 255 SIM ${SLAVE} --modbus-fault 2,3,*,slave:2
-            PROGRAM regreader ARGS 2 115200 1 3 5000 2 50)
+            PROGRAM regreader ARGS 2 115200 1 3 5000 2 1000)
 ostrum_program_test(NAME program.regwriter.exception_from_address_0
     EXPECT modbus_com2_error12.out STATUS 255 SIM ${SLAVE} --modbus-fault 2,6,*,slave:0
-            PROGRAM regwriter ARGS 2 115200 1 6 5000 1 7 50)
+            PROGRAM regwriter ARGS 2 115200 1 6 5000 1 7 1000)
 ostrum_program_test(NAME program.regreader.cut_short EXPECT modbus_com2_error12.out
     STATUS 255 SIM ${SLAVE} --modbus-fault 2,*,*,cut:6
             PROGRAM regreader ARGS 2 115200 1 3 1 1 50)
