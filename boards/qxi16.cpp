@@ -3,6 +3,8 @@
 // complemented inputs.
 #include "board_slot.h"
 
+#include "../common/byte_order.h"
+
 #include <ostrum/qxi16.h>
 #include <ostrum/slot.h>
 
@@ -19,10 +21,10 @@ extern "C" int QXI16_Init(void) {
 extern "C" int QXI16_GetLibVersion(void) { return kLibVersion; }
 
 extern "C" int QXI16_Read_All_DI(void) {
-    const int low = inb(kBoardSlot, kRegLowChannels) & 0xFF;
-    const int high = inb(kBoardSlot, kRegHighChannels) & 0xFF;
+    const uint8_t bytes[2] = {static_cast<uint8_t>(inb(kBoardSlot, kRegLowChannels)),
+                              static_cast<uint8_t>(inb(kBoardSlot, kRegHighChannels))};
     // The inputs are the complement of what the registers read.
-    return kChannelMask - (high << 8 | low);
+    return kChannelMask - ostrum::load_le16(bytes);
 }
 
 extern "C" int QXI16_Read_One_DI(int channel) {

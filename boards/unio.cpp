@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The UNIO module: channel directions per slot and its 16-channel I/O.
+#include "../common/byte_order.h"
+
 #include <ostrum/slot.h>
 #include <ostrum/unio.h>
 
@@ -30,8 +32,10 @@ extern "C" int UDIO_WriteConfig_16(int slot, unsigned short config) {
     // channel that becomes an output starts at 0; input channels get 1.
     const int idle = ~config & 0xFFFF;
     DO_16(slot, idle);
-    outb(slot, kRegDirectionLow, config & 0xFF);
-    outb(slot, kRegDirectionHigh, config >> 8);
+    uint8_t bytes[2];
+    ostrum::store_le16(bytes, config);
+    outb(slot, kRegDirectionLow, bytes[0]);
+    outb(slot, kRegDirectionHigh, bytes[1]);
     DO_16(slot, idle);
     uDIOconfig[slot] = config;
     return 0;

@@ -79,12 +79,9 @@ int16_t homing_failure(uint16_t status) {
 
 } // namespace
 
-uint16_t AxonCmdBlock::status() const { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+uint16_t AxonCmdBlock::status() const { return load_le16(bytes); }
 
-void AxonCmdBlock::set_status(uint16_t value) {
-    bytes[0] = static_cast<uint8_t>(value);
-    bytes[1] = static_cast<uint8_t>(value >> 8);
-}
+void AxonCmdBlock::set_status(uint16_t value) { store_le16(bytes, value); }
 
 uint32_t AxonCmdBlock::word(int k) const { return load_le32(bytes + 2 + 4 * k); }
 

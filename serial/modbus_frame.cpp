@@ -4,6 +4,8 @@
 // which is the Modbus wire order (CRC low byte first).
 #include "modbus_frame.h"
 
+#include "../common/byte_order.h"
+
 #include <ostrum/crc16.h>
 
 #include <initializer_list>
@@ -104,11 +106,6 @@ template <typename Entry, size_t N> const Entry *lookup(const Entry (&entries)[N
     return nullptr;
 }
 
-void put16(uint8_t *p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-
 unsigned bit_bytes(uint16_t count) { return (count - 1u) / 8u + 1u; }
 
 // What a request needs, worked out before any byte is copied, so that every
@@ -202,11 +199,11 @@ com_status build_public(uint8_t netid, uint8_t fc, uint16_t addr, uint16_t count
     uint8_t *b = frame.bytes;
     b[0] = netid;
     b[1] = fc;
-    put16(b + 2, addr);
+    store_be16(b + 2, addr);
     switch (f->kind) {
     case Kind::ReadBits:
     case Kind::ReadRegisters:
-        put16(b + 4, count);
+        store_be16(b + 4, count);
         break;
     case Kind::WriteCoil:
         b[4] = data[0] ? 0xFF : 0x00;
@@ -218,7 +215,7 @@ com_status build_public(uint8_t netid, uint8_t fc, uint16_t addr, uint16_t count
         break;
     case Kind::WriteCoils:
     case Kind::WriteRegisters:
-        put16(b + 4, count);
+        store_be16(b + 4, count);
         // At most 119 bytes: the frame length was checked above.
         b[6] = static_cast<uint8_t>(p.data_read);
         memcpy(b + 7, data, p.data_read);
@@ -244,9 +241,7 @@ com_status build_request(uint8_t netid, uint8_t fc, uint16_t addr, uint16_t coun
             : build_public(netid, fc, addr, count, data, datasize, frame);
     if (status != COM_OK)
         return status;
-    const uint16_t crc = getCRC16(frame.bytes, frame.length);
-    frame.bytes[frame.length] = static_cast<uint8_t>(crc >> 8);
-    frame.bytes[frame.length + 1] = static_cast<uint8_t>(crc);
+    store_be16(frame.bytes + frame.length, getCRC16(frame.bytes, frame.length));
     frame.length = static_cast<uint16_t>(frame.length + kCrcLength);
     return COM_OK;
 }

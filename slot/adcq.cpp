@@ -3,6 +3,8 @@
 // blocks of readings and the argument check.
 #include "adcq_internal.h"
 
+#include "../common/byte_order.h"
+
 #include <ostrum/adcq.h>
 
 extern "C" {
@@ -93,10 +95,10 @@ extern "C" int16_t ADCQ_GetCurAdChannel_Hex(int slot) {
     for (int poll = 0; poll < ADCQ_STATUS_POLLS; ++poll) {
         if ((adcq_read(slot, kAdcqRegStatus) & kDone) == 0)
             continue;
-        const uint32_t lo = adcq_read(slot, kRegResultLow) & 0xFFu;
-        const uint32_t hi = adcq_read(slot, kRegResultHigh) & 0xFFu;
+        const uint8_t bytes[2] = {static_cast<uint8_t>(adcq_read(slot, kRegResultLow)),
+                                  static_cast<uint8_t>(adcq_read(slot, kRegResultHigh))};
         // The upper 14 bits of the two's complement word are the reading.
-        const int16_t word = static_cast<int16_t>(static_cast<uint16_t>(hi << 8 | lo));
+        const int16_t word = static_cast<int16_t>(ostrum::load_le16(bytes));
         return static_cast<int16_t>(word >> 2);
     }
     return 0;

@@ -74,9 +74,11 @@ uint32_t controller_read(uint8_t nr, uint32_t w6 = 0) {
 SlotRequest eeprom_request(int address) {
     SlotRequest req;
     const uint32_t a = static_cast<uint32_t>(address);
+    uint8_t split[2];
+    ostrum::store_be16(split, static_cast<uint16_t>(a));
     req.w[6] = a;
-    req.w[4] = (a >> 8) & 0xFFu;
-    req.w[5] = a & 0xFFu;
+    req.w[4] = split[0];
+    req.w[5] = split[1];
     req.w[2] = 0;
     return req;
 }
@@ -196,9 +198,7 @@ extern "C" int Disable_EEP(void) { return controller_request(kReqEepOff); }
 extern "C" int Read_SN(unsigned char sn[8]) {
     SlotRequest req;
     const int result = slot_request(controller_fd(), kReqSerialNumber, req);
-    for (int i = 0; i < 4; ++i) {
-        sn[i] = static_cast<unsigned char>(req.w[4] >> (24 - 8 * i));
-        sn[4 + i] = static_cast<unsigned char>(req.w[5] >> (24 - 8 * i));
-    }
+    ostrum::store_be32(sn, req.w[4]);
+    ostrum::store_be32(sn + 4, req.w[5]);
     return result;
 }

@@ -48,18 +48,20 @@ RegisterRead read_register(int fd, int reg, uint8_t nr) {
 }
 
 uint32_t read_registers(int fd, uint8_t nr, int first, int count) {
-    uint32_t value = 0;
+    uint8_t bytes[4] = {};
     for (int k = 0; k < count; ++k)
-        value |= (read_register(fd, first + k, nr).value & 0xFFu) << (8 * k);
-    return value;
+        bytes[k] = static_cast<uint8_t>(read_register(fd, first + k, nr).value);
+    return ostrum::load_le32(bytes);
 }
 
 int write_registers(int fd, int first, int count, uint32_t value) {
+    uint8_t bytes[4];
+    ostrum::store_le32(bytes, value);
     int result = -1;
     for (int k = 0; k < count; ++k) {
         SlotRequest req;
         req.w[6] = static_cast<uint32_t>(first + k);
-        req.w[1] = (value >> (8 * k)) & 0xFFu;
+        req.w[1] = bytes[k];
         result = slot_request(fd, kReqWriteReg, req);
     }
     return result;

@@ -77,12 +77,12 @@ struct RegisterRead {
 };
 RegisterRead read_register(int fd, int reg, uint8_t nr = kReqReadReg);
 
-// A register value spread over count registers from first: one read (request
-// nr) per register, lowest first, the low byte of each, assembled
+// A register value spread over count (1 to 4) registers from first: one read
+// (request nr) per register, lowest first, the low byte of each, assembled
 // little-endian.
 uint32_t read_registers(int fd, uint8_t nr, int first, int count);
-// Writes value over count registers from first with request 3, lowest byte
-// first; the result of the last request.
+// Writes value over count (1 to 4) registers from first with request 3,
+// lowest byte first; the result of the last request.
 int write_registers(int fd, int first, int count, uint32_t value);
 
 // A slot module names itself by the ID byte in its register 0.

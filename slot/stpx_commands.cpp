@@ -3,6 +3,8 @@
 // the stop sequences.
 #include "stpx_internal.h"
 
+#include "../common/byte_order.h"
+
 namespace ostrum::slot {
 namespace {
 
@@ -21,14 +23,14 @@ struct Params {
         p[at] = v;
         return *this;
     }
+    // A 16-bit field takes the low half of v.
     Params &be16(int at, uint32_t v) {
-        p[at] = static_cast<uint8_t>(v >> 8);
-        p[at + 1] = static_cast<uint8_t>(v);
+        store_be16(p + at, static_cast<uint16_t>(v));
         return *this;
     }
     Params &be32(int at, uint32_t v) {
-        be16(at, v >> 16);
-        return be16(at + 2, v);
+        store_be32(p + at, v);
+        return *this;
     }
 };
 
