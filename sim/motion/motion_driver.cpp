@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "motion/motion_driver.h"
+
+#include "core/byte_order.h"
 #include "motion/motion_module.h"
 
 #include <cerrno>
@@ -16,24 +18,13 @@ constexpr unsigned long kMotionIoctlBase = 0xC0324C00UL;
 
 } // namespace
 
-uint16_t DriverBlock::status() const { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+uint16_t DriverBlock::status() const { return load_le16(bytes.data()); }
 
-void DriverBlock::set_status(uint16_t value) {
-    bytes[0] = value & 0xFF;
-    bytes[1] = value >> 8;
-}
+void DriverBlock::set_status(uint16_t value) { store_le16(bytes.data(), value); }
 
-uint32_t DriverBlock::w(int k) const {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | bytes[2 + 4 * k + i];
-    return v;
-}
+uint32_t DriverBlock::w(int k) const { return load_le32(bytes.data() + 2 + 4 * k); }
 
-void DriverBlock::set_w(int k, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[2 + 4 * k + i] = static_cast<uint8_t>(value >> (8 * i));
-}
+void DriverBlock::set_w(int k, uint32_t value) { store_le32(bytes.data() + 2 + 4 * k, value); }
 
 MotionDriver::MotionDriver(Testbed &testbed, Clock &clock) : testbed_(testbed), clock_(clock) {}
 

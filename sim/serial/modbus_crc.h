@@ -3,6 +3,8 @@
 // never use the library's table-driven routine, so a fault in it shows.
 #pragma once
 
+#include "core/byte_order.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,9 +26,9 @@ inline uint16_t modbus_crc(const uint8_t *bytes, size_t length) {
 
 // The frame followed by its CRC in wire order.
 inline std::vector<uint8_t> with_crc(std::vector<uint8_t> frame) {
-    const uint16_t crc = modbus_crc(frame.data(), frame.size());
-    frame.push_back(static_cast<uint8_t>(crc));
-    frame.push_back(static_cast<uint8_t>(crc >> 8));
+    const size_t n = frame.size();
+    frame.resize(n + 2);
+    store_le16(frame.data() + n, modbus_crc(frame.data(), n));
     return frame;
 }
 

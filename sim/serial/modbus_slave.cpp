@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "serial/modbus_slave.h"
 
+#include "core/byte_order.h"
 #include "serial/modbus_crc.h"
 
 #include <cerrno>
@@ -64,7 +65,7 @@ bool libmodbus_serves(uint8_t fc) { return (fc >= 1 && fc <= 6) || fc == 15 || f
 // rules are libmodbus's, so the answer is the same.
 bool illegal_quantity(const std::vector<uint8_t> &frame) {
     const uint8_t fc = frame[1];
-    const int n = frame[4] << 8 | frame[5];
+    const int n = load_be16(frame.data() + 4);
     switch (fc) {
     case 1:
     case 2:
@@ -206,7 +207,7 @@ std::vector<uint8_t> ModbusSlave::handle(const std::vector<uint8_t> &frame) {
     if (!crc_ok(frame) || (frame[0] != address_ && frame[0] != 0))
         return {};
     const uint8_t fc = frame[1];
-    const int addr = fc == kUserFunction ? frame[2] : (frame[2] << 8 | frame[3]);
+    const int addr = fc == kUserFunction ? frame[2] : load_be16(frame.data() + 2);
     const ModbusFault *fault = faults_.take(address_, fc, addr);
     if (fault && fault->action == ModbusAction::NoReply)
         return {};

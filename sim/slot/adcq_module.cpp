@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "slot/adcq_module.h"
 
+#include "core/byte_order.h"
+
 #include <cmath>
 
 namespace ostrum::sim {
@@ -67,9 +69,9 @@ uint32_t AdcqModule::read(uint32_t reg) {
     case kRegControl:
         return kId;
     case kRegSelection:
-        return result_ & 0xFFu;
+        return byte_of(result_, 0);
     case kRegResultHigh:
-        return result_ >> 8;
+        return byte_of(result_, 1);
     case kRegStatus:
         if (converting_ && !done_ && !stalled_ && ++polls_seen_ >= polls)
             done_ = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "slot/controller_device.h"
-#include "slot/register_bytes.h"
+
+#include "core/byte_order.h"
 
 namespace ostrum::sim {
 
@@ -13,17 +14,13 @@ constexpr uint32_t kRegTicks = 20;
 constexpr uint32_t kRegSlotCount = 35;
 constexpr size_t kStatusWordOffset = 20;
 
-uint32_t be32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
-}
-
 // An EEPROM request carries its address whole in word 6 and split into
 // words 4 and 5, with word 2 clear; anything else is refused.
 bool eeprom_address(const SlotRecord &rec, size_t size, uint32_t &address) {
     address = rec.w[6];
-    return rec.w[4] == ((address >> 8) & 0xFF) && rec.w[5] == (address & 0xFF) && rec.w[2] == 0 &&
-           address < size;
+    uint8_t split[2];
+    store_be16(split, static_cast<uint16_t>(address));
+    return rec.w[4] == split[0] && rec.w[5] == split[1] && rec.w[2] == 0 && address < size;
 }
 
 } // namespace
@@ -58,8 +55,8 @@ int ControllerDevice::request(SlotDriver &driver, int slot, uint8_t nr, SlotReco
         eeprom_writable = false;
         return 0;
     case slotreq::kSerialNumber:
-        rec.w[4] = be32(serial_number.data());
-        rec.w[5] = be32(serial_number.data() + 4);
+        rec.w[4] = load_be32(serial_number.data());
+        rec.w[5] = load_be32(serial_number.data() + 4);
         return 0;
     case slotreq::kReadSram:
         if (rec.w[6] >= sram.size())
@@ -104,8 +101,7 @@ int ControllerDevice::request(SlotDriver &driver, int slot, uint8_t nr, SlotReco
 }
 
 int ControllerDevice::status_record(SlotDriver &, uint8_t *record) {
-    for (size_t i = 0; i < 4; ++i)
-        record[kStatusWordOffset + i] = byte_of(status_word, static_cast<uint32_t>(i));
+    store_le32(record + kStatusWordOffset, status_word);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "slot/digital_modules.h"
-#include "slot/register_bytes.h"
+#include "core/byte_order.h"
 
 namespace ostrum::sim {
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "slot/eeprom_93c46.h"
 
+#include "core/byte_order.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,10 +42,8 @@ void EepromImage::open(const std::string &path, std::array<uint16_t, 64> &words)
     }
     if (st.st_size == 0) {
         // A new image: the chip as it is now.
-        for (size_t k = 0; k < words.size(); ++k) {
-            bytes[2 * k] = static_cast<uint8_t>(words[k]);
-            bytes[2 * k + 1] = static_cast<uint8_t>(words[k] >> 8);
-        }
+        for (size_t k = 0; k < words.size(); ++k)
+            store_le16(bytes + 2 * k, words[k]);
         if (pwrite(fd, bytes, kImageSize, 0) != static_cast<ssize_t>(kImageSize)) {
             const std::string why = reason(path, "cannot write");
             close(fd);
@@ -55,7 +55,7 @@ void EepromImage::open(const std::string &path, std::array<uint16_t, 64> &words)
         throw std::runtime_error("EEPROM image " + path + ": not a 128-byte image");
     } else {
         for (size_t k = 0; k < words.size(); ++k)
-            words[k] = static_cast<uint16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
+            words[k] = load_le16(bytes + 2 * k);
     }
     if (fd_ >= 0)
         close(fd_);
@@ -66,7 +66,8 @@ void EepromImage::open(const std::string &path, std::array<uint16_t, 64> &words)
 bool EepromImage::store(int address, uint16_t word) {
     if (fd_ < 0)
         return true;
-    const uint8_t bytes[2] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
+    uint8_t bytes[2];
+    store_le16(bytes, word);
     if (pwrite(fd_, bytes, 2, 2 * address) == 2)
         return true;
     fprintf(stderr, "ostrum-sim: %s\n", reason(path_, "cannot write").c_str());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "slot/encx_module.h"
 
+#include "core/byte_order.h"
+
 #include <cmath>
 
 namespace ostrum::sim {
@@ -112,8 +114,8 @@ int EncxModule::request(SlotDriver &driver, int slot, uint8_t nr, SlotRecord &re
         if (reg >= kFirstData && reg < kFirstData + kCounters) {
             const Counter &c = counters_[reg - kFirstData];
             const uint8_t s = c.control & kSelectMask;
-            rec.w[1] = s == kSelectLow    ? c.latched & 0xFFu
-                       : s == kSelectHigh ? c.latched >> 8
+            rec.w[1] = s == kSelectLow    ? byte_of(c.latched, 0)
+                       : s == kSelectHigh ? byte_of(c.latched, 1)
                                           : kNothingSelected;
             return 0;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "slot/slot_driver.h"
 
+#include "core/byte_order.h"
 #include "slot/controller_device.h"
 
 #include <cerrno>
@@ -14,16 +15,6 @@ namespace {
 // Linux read direction, 'W', size 4; the request number is added.
 constexpr uint32_t kSlotIoctlBase = 0x80045700U;
 constexpr unsigned kSlotMaxRequest = 40;
-
-uint32_t load_le(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void store_le(uint8_t *p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 std::string node_name(int slot) {
     return slot == kSystemDevice ? std::string("slotsys") : "slot" + std::to_string(slot);
@@ -120,7 +111,7 @@ IoctlResult SlotDriver::serve(int slot, uint8_t nr, uint8_t *data) {
     std::lock_guard<std::mutex> lock(mutex_);
     SlotRequestRecord record{slot, nr, {}, {}, 0};
     for (int k = 0; k < kSlotWords; ++k)
-        record.request.w[k] = load_le(data + 4 * k);
+        record.request.w[k] = load_le32(data + 4 * k);
     SlotRecord rec = record.request;
     int result;
     if (take_fault(slot, nr, record.request.w[6])) {
@@ -132,11 +123,11 @@ IoctlResult SlotDriver::serve(int slot, uint8_t nr, uint8_t *data) {
         // A failed request leaves the caller's record as it was sent.
         if (result == 0) {
             for (int k = 0; k < kSlotWords; ++k)
-                store_le(data + 4 * k, rec.w[k]);
+                store_le32(data + 4 * k, rec.w[k]);
         }
     }
     for (int k = 0; k < kSlotWords; ++k)
-        record.reply.w[k] = load_le(data + 4 * k);
+        record.reply.w[k] = load_le32(data + 4 * k);
     record.result = result == 0 ? 0 : -1;
     log_.push(record);
     return result == 0 ? IoctlResult{0, 0} : IoctlResult{-1, EIO};

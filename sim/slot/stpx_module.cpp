@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "slot/stpx_module.h"
 
+#include "core/byte_order.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -37,19 +39,13 @@ constexpr uint8_t kNothing = 0x00, kLspOrg = 0x01, kHspOrg = 0x02, kHsdOrg = 0x0
 } // namespace cmd
 // clang-format on
 
-uint32_t be32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
-}
-uint16_t be16(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
 // Sign and magnitude: the field's top bit is the sign.
 int64_t signed16(const uint8_t *p) {
-    const uint16_t v = be16(p);
+    const uint16_t v = load_be16(p);
     return (v & 0x8000) ? -int64_t(v & 0x7FFF) : int64_t(v);
 }
 int64_t signed32(const uint8_t *p) {
-    const uint32_t v = be32(p);
+    const uint32_t v = load_be32(p);
     return (v & 0x80000000U) ? -int64_t(v & 0x7FFFFFFFU) : int64_t(v);
 }
 
@@ -219,8 +215,8 @@ void StpxModule::execute(StpxCommand &c, uint64_t t) {
         break;
     case cmd::kLspPulse:
     case cmd::kHspPulse: {
-        const int64_t n = dir * int64_t(be32(&c.p[1]));
-        const uint32_t speed = c.code == cmd::kLspPulse ? settings_.low_speed : be16(&c.p[5]);
+        const int64_t n = dir * int64_t(load_be32(&c.p[1]));
+        const uint32_t speed = c.code == cmd::kLspPulse ? settings_.low_speed : load_be16(&c.p[5]);
         for_axes(axes, [&](int a) {
             move(a, n, at_least_1(speed), t);
             (a == 0 ? c.dx : c.dy) = n;
@@ -232,7 +228,7 @@ void StpxModule::execute(StpxCommand &c, uint64_t t) {
     case cmd::kCspRun: {
         const uint32_t speed = c.code == cmd::kLspRun   ? settings_.low_speed
                                : c.code == cmd::kHspRun ? settings_.high_speed
-                                                        : be16(&c.p[1]);
+                                                        : load_be16(&c.p[1]);
         for_axes(axes, [&](int a) { run(a, dir, at_least_1(speed), t); });
         break;
     }
@@ -283,8 +279,8 @@ void StpxModule::execute(StpxCommand &c, uint64_t t) {
     case cmd::kSetVar:
         settings_.param_a = c.p[0];
         settings_.acc_step = c.p[1];
-        settings_.low_speed = be16(&c.p[2]);
-        settings_.high_speed = be16(&c.p[4]);
+        settings_.low_speed = load_be16(&c.p[2]);
+        settings_.high_speed = load_be16(&c.p[4]);
         break;
     case cmd::kDefDir:
         settings_.default_dir = c.p[0];

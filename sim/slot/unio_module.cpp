@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "slot/unio_module.h"
 
+#include "core/byte_order.h"
+
 namespace ostrum::sim {
 
 namespace {
@@ -10,11 +12,11 @@ constexpr uint32_t kRegOutputs = 0;   // and 1
 constexpr uint32_t kRegInputs = 1;    // and 2
 constexpr uint32_t kRegDirection = 5; // and 6
 
-// Byte k (0 or 1) of a 16-bit word, and the word with byte k replaced.
-uint32_t byte16(uint16_t word, uint32_t k) { return (word >> (8 * k)) & 0xFFu; }
+// A 16-bit word with byte k (0 or 1) replaced.
 uint16_t with_byte16(uint16_t word, uint32_t k, uint32_t byte) {
-    const uint32_t shift = 8 * k;
-    return static_cast<uint16_t>((word & ~(0xFFu << shift)) | ((byte & 0xFFu) << shift));
+    uint32_t value = word;
+    set_byte(value, k, byte);
+    return static_cast<uint16_t>(value);
 }
 
 bool in_pair(uint32_t reg, uint32_t first) { return reg == first || reg == first + 1; }
@@ -28,9 +30,9 @@ int UnioModule::request(SlotDriver &, int, uint8_t nr, SlotRecord &rec) {
         if (reg == kRegId) {
             rec.w[1] = slotid::kUnio;
         } else if (in_pair(reg, kRegInputs)) {
-            rec.w[1] = byte16(channels(), reg - kRegInputs);
+            rec.w[1] = byte_of(channels(), reg - kRegInputs);
         } else if (in_pair(reg, kRegDirection)) {
-            rec.w[1] = byte16(direction, reg - kRegDirection);
+            rec.w[1] = byte_of(direction, reg - kRegDirection);
         } else {
             return -1;
         }
@@ -46,7 +48,7 @@ int UnioModule::request(SlotDriver &, int, uint8_t nr, SlotRecord &rec) {
     case slotreq::kReadBack:
         if (!in_pair(reg, kRegOutputs))
             return -1;
-        rec.w[1] = byte16(outputs, reg - kRegOutputs);
+        rec.w[1] = byte_of(outputs, reg - kRegOutputs);
         return 0;
     default:
         return -1;
