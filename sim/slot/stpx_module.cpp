@@ -49,27 +49,18 @@ int64_t signed32(const uint8_t *p) {
     return (v & 0x80000000U) ? -int64_t(v & 0x7FFFFFFFU) : int64_t(v);
 }
 
-// The axes a command moves (bit 0 X, bit 1 Y); 0 for one that moves none.
-uint8_t moved_axes(const StpxCommand &c) {
-    switch (c.code) {
-    case cmd::kLspOrg:
-    case cmd::kHspOrg:
-    case cmd::kHsdOrg:
-    case cmd::kLspPulse:
-    case cmd::kHspPulse:
-    case cmd::kLspRun:
-    case cmd::kHspRun:
-    case cmd::kCspRun:
-        return c.p[0] & kAxisBits;
-    case cmd::kSegment:
-    case cmd::kLine:
-        return kAxisBits;
-    default:
-        return 0;
+bool has_axis(uint8_t axes, int axis) { return (axes >> axis) & 1; }
+
+template <class F> void for_axes(uint8_t axes, F f) {
+    for (int a = 0; a < StpxModule::kAxes; ++a) {
+        if (has_axis(axes, a))
+            f(a);
     }
 }
 
-bool has_axis(uint8_t axes, int axis) { return (axes >> axis) & 1; }
+// The axes that p1 names, and its direction.
+uint8_t named_axes(const StpxCommand &c) { return c.p[0] & kAxisBits; }
+int direction(const StpxCommand &c) { return (c.p[0] & kNegative) ? -1 : 1; }
 
 const char *frame_fault(const std::vector<uint8_t> &f) {
     if (!std::equal(kHeader.begin(), kHeader.end(), f.begin() + kCopy))
@@ -196,119 +187,153 @@ uint64_t StpxModule::start_time(const StpxCommand &c) const {
     return t;
 }
 
-void StpxModule::execute(StpxCommand &c, uint64_t t) {
-    const uint8_t axes = c.p[0] & kAxisBits;
-    const auto for_axes = [&](uint8_t bits, auto &&f) {
-        for (int a = 0; a < kAxes; ++a) {
-            if (has_axis(bits, a))
-                f(a);
-        }
+const StpxModule::CommandKind *StpxModule::kind_of(uint8_t code) {
+    using M = Moves;
+    using S = StpxModule;
+    // clang-format off
+    static constexpr CommandKind kCommands[] = {
+        {cmd::kNothing,   M::None,  &S::nothing},
+        {cmd::kLspOrg,    M::Named, &S::home},
+        {cmd::kHspOrg,    M::Named, &S::home},
+        {cmd::kHsdOrg,    M::Named, &S::home},
+        {cmd::kLspPulse,  M::Named, &S::pulse_move},
+        {cmd::kHspPulse,  M::Named, &S::pulse_move},
+        {cmd::kLspRun,    M::Named, &S::run_until_stopped},
+        {cmd::kHspRun,    M::Named, &S::run_until_stopped},
+        {cmd::kCspRun,    M::Named, &S::run_until_stopped},
+        {cmd::kSlowDown,  M::None,  &S::slow_down},
+        {cmd::kSlowStop,  M::None,  &S::stop_named},
+        {cmd::kSegment,   M::Both,  &S::segment},
+        {cmd::kLine,      M::Both,  &S::line},
+        {cmd::kSetVar,    M::None,  &S::set_var},
+        {cmd::kDefDir,    M::None,  &S::keep<&StpxSettings::default_dir>},
+        {cmd::kMode,      M::None,  &S::keep<&StpxSettings::mode>},
+        {cmd::kServo,     M::None,  &S::keep<&StpxSettings::servo_on>},
+        {cmd::kNc,        M::None,  &S::keep<&StpxSettings::nc>},
+        {cmd::kReset,     M::None,  &S::power_up},
+        {cmd::kStop,      M::None,  &S::stop_named},
+        {cmd::kStopAll,   M::None,  &S::stop_all},
     };
-    const int dir = (c.p[0] & kNegative) ? -1 : 1;
-    switch (c.code) {
-    case cmd::kNothing:
-        break;
-    case cmd::kLspOrg:
-    case cmd::kHspOrg:
-    case cmd::kHsdOrg:
-        for_axes(axes, [&](int a) { pos_[a] = 0; });
-        break;
-    case cmd::kLspPulse:
-    case cmd::kHspPulse: {
-        const int64_t n = dir * int64_t(load_be32(&c.p[1]));
-        const uint32_t speed = c.code == cmd::kLspPulse ? settings_.low_speed : load_be16(&c.p[5]);
-        for_axes(axes, [&](int a) {
-            move(a, n, at_least_1(speed), t);
-            (a == 0 ? c.dx : c.dy) = n;
-        });
+    // clang-format on
+    for (const CommandKind &k : kCommands) {
+        if (k.code == code)
+            return &k;
+    }
+    return nullptr;
+}
+
+uint8_t StpxModule::moved_axes(const StpxCommand &c) {
+    const CommandKind *k = kind_of(c.code);
+    if (!k)
+        return 0;
+    switch (k->moves) {
+    case Moves::Named:
+        return named_axes(c);
+    case Moves::Both:
+        return kAxisBits;
+    case Moves::None:
         break;
     }
-    case cmd::kLspRun:
-    case cmd::kHspRun:
-    case cmd::kCspRun: {
-        const uint32_t speed = c.code == cmd::kLspRun   ? settings_.low_speed
-                               : c.code == cmd::kHspRun ? settings_.high_speed
-                                                        : load_be16(&c.p[1]);
-        for_axes(axes, [&](int a) { run(a, dir, at_least_1(speed), t); });
-        break;
-    }
-    case cmd::kSlowDown:
-        for_axes(axes, [&](int a) {
-            const Motion m = motion_[a];
-            if (!m.active || m.speed == 0) // segments and lines keep their pace
-                return;
-            settle(a, t);
-            if (m.endless)
-                run(a, m.dir, at_least_1(settings_.low_speed), t);
-            else
-                move(a, m.origin + m.delta - pos_[a], at_least_1(settings_.low_speed), t);
-        });
-        break;
-    case cmd::kSlowStop:
-    case cmd::kStop:
-        for_axes(axes, [&](int a) { settle(a, t); });
-        break;
-    case cmd::kSegment:
-        c.dx = signed16(&c.p[0]);
-        c.dy = signed16(&c.p[2]);
-        if (std::max(std::abs(c.dx), std::abs(c.dy)) > kLargestSegment) {
-            c.outcome = StpxCommand::Outcome::Refused;
-            break;
-        }
-        // A segment takes one period, whatever its length.
-        for (int a = 0; a < kAxes; ++a) {
-            move(a, a == 0 ? c.dx : c.dy, 1, t);
-            motion_[a].active = true;
-            motion_[a].speed = 0;
-            motion_[a].t1 = t + period_us();
-        }
-        break;
-    case cmd::kLine: {
-        c.dx = signed32(&c.p[0]);
-        c.dy = signed32(&c.p[4]);
-        // Both axes end together, at the high speed along the longer one.
-        const int64_t longer = std::max(std::abs(c.dx), std::abs(c.dy));
-        const uint32_t speed = at_least_1(settings_.high_speed);
-        for (int a = 0; longer > 0 && a < kAxes; ++a) {
-            move(a, a == 0 ? c.dx : c.dy, speed, t, true);
-            motion_[a].active = true;
-            motion_[a].t1 = t + (uint64_t(longer) * period_us() + speed - 1) / speed;
-        }
-        break;
-    }
-    case cmd::kSetVar:
-        settings_.param_a = c.p[0];
-        settings_.acc_step = c.p[1];
-        settings_.low_speed = load_be16(&c.p[2]);
-        settings_.high_speed = load_be16(&c.p[4]);
-        break;
-    case cmd::kDefDir:
-        settings_.default_dir = c.p[0];
-        break;
-    case cmd::kMode:
-        settings_.mode = c.p[0];
-        break;
-    case cmd::kServo:
-        settings_.servo_on = c.p[0];
-        break;
-    case cmd::kNc:
-        settings_.nc = c.p[0];
-        break;
-    case cmd::kReset:
-        motion_ = {};
-        pos_ = {};
-        settings_ = {};
-        break;
-    case cmd::kStopAll:
-        for (int a = 0; a < kAxes; ++a)
-            settle(a, t);
-        break;
-    default:
+    return 0;
+}
+
+void StpxModule::execute(StpxCommand &c, uint64_t t) {
+    if (const CommandKind *k = kind_of(c.code))
+        (this->*k->run)(c, t);
+    else
         c.outcome = StpxCommand::Outcome::Unknown;
-        break;
-    }
     c.at_us = t;
     log_command(c);
+}
+
+void StpxModule::nothing(StpxCommand &, uint64_t) {}
+
+void StpxModule::home(StpxCommand &c, uint64_t) {
+    for_axes(named_axes(c), [&](int a) { pos_[a] = 0; });
+}
+
+void StpxModule::pulse_move(StpxCommand &c, uint64_t t) {
+    const int64_t n = direction(c) * int64_t(load_be32(&c.p[1]));
+    const uint32_t speed = c.code == cmd::kLspPulse ? settings_.low_speed : load_be16(&c.p[5]);
+    for_axes(named_axes(c), [&](int a) {
+        move(a, n, at_least_1(speed), t);
+        (a == 0 ? c.dx : c.dy) = n;
+    });
+}
+
+void StpxModule::run_until_stopped(StpxCommand &c, uint64_t t) {
+    const uint32_t speed = c.code == cmd::kLspRun   ? settings_.low_speed
+                           : c.code == cmd::kHspRun ? settings_.high_speed
+                                                    : load_be16(&c.p[1]);
+    for_axes(named_axes(c), [&](int a) { run(a, direction(c), at_least_1(speed), t); });
+}
+
+void StpxModule::slow_down(StpxCommand &c, uint64_t t) {
+    for_axes(named_axes(c), [&](int a) {
+        const Motion m = motion_[a];
+        if (!m.active || m.speed == 0) // segments and lines keep their pace
+            return;
+        settle(a, t);
+        if (m.endless)
+            run(a, m.dir, at_least_1(settings_.low_speed), t);
+        else
+            move(a, m.origin + m.delta - pos_[a], at_least_1(settings_.low_speed), t);
+    });
+}
+
+void StpxModule::stop_named(StpxCommand &c, uint64_t t) {
+    for_axes(named_axes(c), [&](int a) { settle(a, t); });
+}
+
+void StpxModule::stop_all(StpxCommand &, uint64_t t) {
+    for (int a = 0; a < kAxes; ++a)
+        settle(a, t);
+}
+
+void StpxModule::segment(StpxCommand &c, uint64_t t) {
+    c.dx = signed16(&c.p[0]);
+    c.dy = signed16(&c.p[2]);
+    if (std::max(std::abs(c.dx), std::abs(c.dy)) > kLargestSegment) {
+        c.outcome = StpxCommand::Outcome::Refused;
+        return;
+    }
+    // A segment takes one period, whatever its length.
+    for (int a = 0; a < kAxes; ++a) {
+        move(a, a == 0 ? c.dx : c.dy, 1, t);
+        motion_[a].active = true;
+        motion_[a].speed = 0;
+        motion_[a].t1 = t + period_us();
+    }
+}
+
+void StpxModule::line(StpxCommand &c, uint64_t t) {
+    c.dx = signed32(&c.p[0]);
+    c.dy = signed32(&c.p[4]);
+    // Both axes end together, at the high speed along the longer one.
+    const int64_t longer = std::max(std::abs(c.dx), std::abs(c.dy));
+    const uint32_t speed = at_least_1(settings_.high_speed);
+    for (int a = 0; longer > 0 && a < kAxes; ++a) {
+        move(a, a == 0 ? c.dx : c.dy, speed, t, true);
+        motion_[a].active = true;
+        motion_[a].t1 = t + (uint64_t(longer) * period_us() + speed - 1) / speed;
+    }
+}
+
+void StpxModule::set_var(StpxCommand &c, uint64_t) {
+    settings_.param_a = c.p[0];
+    settings_.acc_step = c.p[1];
+    settings_.low_speed = load_be16(&c.p[2]);
+    settings_.high_speed = load_be16(&c.p[4]);
+}
+
+template <uint8_t StpxSettings::*Field> void StpxModule::keep(StpxCommand &c, uint64_t) {
+    settings_.*Field = c.p[0];
+}
+
+void StpxModule::power_up(StpxCommand &, uint64_t) {
+    motion_ = {};
+    pos_ = {};
+    settings_ = {};
 }
 
 void StpxModule::log_command(const StpxCommand &c) {

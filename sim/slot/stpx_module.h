@@ -193,6 +193,28 @@ class StpxModule : public SlotModule {
     // When the waiting command can start (kNever: not before a stop).
     uint64_t start_time(const StpxCommand &c) const;
     void execute(StpxCommand &c, uint64_t t);
+    // One row per command code: the axes it moves, which it waits for (None:
+    // it waits for nothing; Named: the axes of p1; Both), and what it does.
+    enum class Moves { None, Named, Both };
+    struct CommandKind {
+        uint8_t code;
+        Moves moves;
+        void (StpxModule::*run)(StpxCommand &c, uint64_t t);
+    };
+    static const CommandKind *kind_of(uint8_t code); // null for an unknown code
+    static uint8_t moved_axes(const StpxCommand &c); // bit 0 X, bit 1 Y
+    void nothing(StpxCommand &c, uint64_t t);
+    void home(StpxCommand &c, uint64_t t);
+    void pulse_move(StpxCommand &c, uint64_t t);
+    void run_until_stopped(StpxCommand &c, uint64_t t);
+    void slow_down(StpxCommand &c, uint64_t t);
+    void stop_named(StpxCommand &c, uint64_t t);
+    void stop_all(StpxCommand &c, uint64_t t);
+    void segment(StpxCommand &c, uint64_t t);
+    void line(StpxCommand &c, uint64_t t);
+    void set_var(StpxCommand &c, uint64_t t);
+    template <uint8_t StpxSettings::*Field> void keep(StpxCommand &c, uint64_t t);
+    void power_up(StpxCommand &c, uint64_t t);
     void log_command(const StpxCommand &c);
     int64_t position_at(int axis, uint64_t t) const;
     void settle(int axis, uint64_t t); // ends a motion at t where it is
