@@ -60,17 +60,24 @@ void block_forwarded_signals() {
     pthread_sigmask(SIG_BLOCK, &set, &original_mask);
 }
 
+// The folder that holds ostrum-sim itself, with its closing '/', or "" when
+// it cannot be found.
+std::string own_folder() {
+    std::string exe(PATH_MAX, '\0');
+    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0 || static_cast<size_t>(n) >= exe.size())
+        return "";
+    exe.resize(static_cast<size_t>(n));
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
 // The kit's own library folder beside an installed ostrum-sim, or "" when
 // ostrum-sim runs from elsewhere (a build tree).
 std::string kit_library_dir() {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
+    const std::string dir = own_folder();
+    if (dir.empty())
         return "";
-    exe[n] = '\0';
-    std::string dir(exe);
-    dir = dir.substr(0, dir.rfind('/'));
-    const std::string lib = dir + "/" OSTRUM_SIM_BIN_TO_LIB;
+    const std::string lib = dir + OSTRUM_SIM_BIN_TO_LIB;
     struct stat st;
     if (stat((lib + "/libaxon.so").c_str(), &st) != 0)
         return "";
@@ -121,12 +128,10 @@ int usage_error(const std::string &message) {
 // The steptime preload, beside ostrum-sim itself (build tree and installed
 // kit alike).
 std::string steptime_preload() {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
+    const std::string dir = own_folder();
+    if (dir.empty())
         throw std::runtime_error("cannot find its own folder for the steptime preload");
-    std::string path(self, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/') + 1) + OSTRUM_STEPTIME_FILE;
+    const std::string path = dir + OSTRUM_STEPTIME_FILE;
     if (access(path.c_str(), R_OK) != 0)
         throw std::runtime_error("--clock step needs the steptime preload " + path);
     return path;
