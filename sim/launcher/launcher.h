@@ -67,7 +67,8 @@ inline bool parse_slot(const std::string &text, int &slot) {
     return true;
 }
 
-// Registration of each model's options.
+// Registration of each group's options.
+void add_controller_options(Launcher &launcher);
 void add_motion_options(Launcher &launcher);
 void add_slot_options(Launcher &launcher);
 void add_slot_motion_options(Launcher &launcher);

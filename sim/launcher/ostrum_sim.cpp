@@ -91,20 +91,7 @@ void print_help(const Launcher &l) {
            "126 when PROGRAM cannot be run, 127 when it is not found.\n\n"
            "options:\n"
            "  -h, --help\n        show this text\n"
-           "  --version\n        show the kit's version\n"
-           "  --clock wall|step\n"
-           "        wall: the emulated controller follows real time (default)\n"
-           "        step: virtual time, the same on every run. The program's sleeps\n"
-           "        (usleep, nanosleep, clock_nanosleep, sleep, and poll or select\n"
-           "        with no descriptors) return at once and move the clock on by\n"
-           "        their length; each status query of a motion module, each read of\n"
-           "        an STPX status byte and each 16-bit read of an ENCX counter moves it\n"
-           "        on by 100 us; nothing else does. The program's clocks (clock_gettime,\n"
-           "        gettimeofday, time, timespec_get) read real time plus the time skipped;\n"
-           "        timed waits (condition variables, semaphores, locks) last as long as\n"
-           "        they ask.\n"
-           "        Statically linked programs and raw system calls are not covered.\n"
-           "  --bare\n        start from an empty controller: no default modules or ports\n");
+           "  --version\n        show the kit's version\n");
     for (const auto &o : l.options) {
         printf("  %s%s%s\n", o.name.c_str(), o.argument.empty() ? "" : " ", o.argument.c_str());
         std::string help = o.help;
@@ -247,6 +234,7 @@ int run(Launcher &l, char **argv) {
 
 int launch(int argc, char **argv) {
     Launcher l;
+    add_controller_options(l);
     add_motion_options(l);
     add_slot_options(l);
     add_slot_motion_options(l);
@@ -273,11 +261,7 @@ int launch(int argc, char **argv) {
             value = arg.substr(eq + 1);
             inline_value = true;
         }
-        if (name == "--bare" && !inline_value) {
-            l.bare = true;
-            continue;
-        }
-        bool takes_value = name == "--clock";
+        bool takes_value = false;
         const LauncherOption *option = nullptr;
         for (const auto &o : l.options) {
             if (o.name == name) {
@@ -285,7 +269,7 @@ int launch(int argc, char **argv) {
                 takes_value = !o.argument.empty();
             }
         }
-        if (!option && name != "--clock")
+        if (!option)
             return usage_error("unknown option '" + arg + "'");
         if (takes_value && !inline_value) {
             // "--" ends the options: it is never a value (--opt=-- gives one).
@@ -295,17 +279,7 @@ int launch(int argc, char **argv) {
         } else if (!takes_value && inline_value) {
             return usage_error("option " + name + " takes no value");
         }
-        std::string error;
-        if (name == "--clock") {
-            if (value == "wall")
-                l.controller.clock.set_mode(Clock::Mode::Wall);
-            else if (value == "step")
-                l.controller.clock.set_mode(Clock::Mode::Step);
-            else
-                error = "--clock must be wall or step, not '" + value + "'";
-        } else {
-            error = option->apply(value);
-        }
+        const std::string error = option->apply(value);
         if (!error.empty())
             return usage_error(error);
     }
