@@ -67,11 +67,23 @@ inline bool parse_slot(const std::string &text, int &slot) {
     return true;
 }
 
+// The model of type M in the slot that a --NAME-* option names; an option
+// that names a slot holding none is an OptionConflict.
+template <class M> M &placed_module(SlotDriver &driver, int slot, const char *name) {
+    M *m = driver.module<M>(slot);
+    if (!m)
+        throw OptionConflict("--" + std::string(name) + "-* options name slot " +
+                             std::to_string(slot) + ", which holds no " + name + " (--slot " +
+                             std::to_string(slot) + "=" + name + ")");
+    return *m;
+}
+
 // Registration of each group's options.
 void add_controller_options(Launcher &launcher);
 void add_motion_options(Launcher &launcher);
 void add_slot_options(Launcher &launcher);
-void add_slot_motion_options(Launcher &launcher);
+void add_encx_options(Launcher &launcher);
+void add_stpx_options(Launcher &launcher);
 void add_adcq_options(Launcher &launcher);
 void add_serial_options(Launcher &launcher);
 void add_modbus_options(Launcher &launcher);

@@ -237,7 +237,8 @@ int launch(int argc, char **argv) {
     add_controller_options(l);
     add_motion_options(l);
     add_slot_options(l);
-    add_slot_motion_options(l);
+    add_encx_options(l);
+    add_stpx_options(l);
     add_adcq_options(l);
     add_serial_options(l);
     add_modbus_options(l);
