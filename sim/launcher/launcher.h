@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,11 +33,16 @@ struct LauncherOption {
     std::function<std::string(const std::string &value)> apply;
 };
 
-// A slot module that --slot places by name (--slot 2=stpx), beyond the
-// digital ones; each model's option group registers its own.
+// A model that --slot places by name (--slot 2=stpx), or --board on slot 1;
+// every model registers once, in the option group of its family, and both
+// options look it up in the one list.
 struct SlotModel {
     std::string name;
-    std::function<std::unique_ptr<SlotModule>(int slot)> make;
+    // LEVELS after "NAME:" run up to this; 0: the model takes none, an
+    // error; none: "NAME:LEVELS" does not name this model at all.
+    std::optional<unsigned long> max_levels;
+    std::function<std::unique_ptr<SlotModule>(int slot, uint32_t levels)> make;
+    bool board = false;
 };
 
 struct Launcher {

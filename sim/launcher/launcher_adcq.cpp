@@ -149,9 +149,10 @@ void add_adcq_options(Launcher &l) {
              options->faults.push_back({parsed.scope, parsed.count});
              return std::string();
          }});
-    l.slot_models.push_back({"adcq", [](int) -> std::unique_ptr<SlotModule> {
-                                 return std::make_unique<AdcqModule>();
-                             }});
+    l.slot_models.push_back(
+        {"adcq", std::nullopt, [](int, uint32_t) -> std::unique_ptr<SlotModule> {
+             return std::make_unique<AdcqModule>();
+         }});
     l.finishers.push_back([options, &driver] {
         for (const auto &f : options->faults) {
             bool placed = false;

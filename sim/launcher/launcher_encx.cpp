@@ -97,7 +97,9 @@ void add_encx_options(Launcher &l) {
     auto scenarios = std::make_shared<EncxScenarios>();
     Clock &clock = l.controller.clock;
     l.slot_models.push_back(
-        {"encx", [&clock](int) { return std::make_unique<EncxModule>(clock); }});
+        {"encx", std::nullopt, [&clock](int, uint32_t) -> std::unique_ptr<SlotModule> {
+             return std::make_unique<EncxModule>(clock);
+         }});
     l.options.push_back(
         {"--encx-rate", "SLOT,X[,Y[,Z]]",
          "the ENCX in SLOT counts X, Y and Z at these rates (counts per second, negative\n"

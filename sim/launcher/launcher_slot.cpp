@@ -38,43 +38,65 @@ constexpr NamedId kBoards[] = {
     {"qxo16", slotid::kBoardQxo16},
 };
 
-// Modules with a model of their own: NAME[:LEVELS] with levels up to
-// max_levels (0: none taken).
-struct NamedModel {
-    const char *name;
-    unsigned long max_levels;
-    std::unique_ptr<SlotModule> (*make)(uint32_t levels);
-};
+// What the input registers of a digital module or board can read.
+constexpr unsigned long kModuleLevels = 0xFFFFFFFF;
+constexpr unsigned long kBoardLevels = 0xFFFF;
 
-const NamedModel kModels[] = {
-    {"unio", 0xFFFF,
-     [](uint32_t levels) -> std::unique_ptr<SlotModule> {
-         return std::make_unique<UnioModule>(static_cast<uint16_t>(levels));
-     }},
-    {"zlink", 0,
-     [](uint32_t) -> std::unique_ptr<SlotModule> { return std::make_unique<ZlinkModule>(); }},
-};
+std::unique_ptr<SlotModule> digital(uint8_t id, uint32_t levels, bool board) {
+    if (board)
+        return std::make_unique<DigitalModule>(id, levels, DigitalModule::kBoard);
+    return std::make_unique<DigitalModule>(id, levels);
+}
 
-// The model named by the text, or null; an error text for bad levels.
-std::unique_ptr<SlotModule> make_model(const std::string &text, std::string &error) {
-    const auto colon = text.find(':');
-    const std::string name = text.substr(0, colon);
-    for (const auto &m : kModels) {
-        if (name != m.name)
-            continue;
-        unsigned long levels = 0;
-        if (colon != std::string::npos && m.max_levels == 0) {
-            error = name + " takes no input levels";
-            return nullptr;
-        }
-        if (colon != std::string::npos &&
-            !parse_number(text.substr(colon + 1), 0, m.max_levels, levels)) {
-            error = "bad input levels '" + text.substr(colon + 1) + "'";
-            return nullptr;
-        }
-        return m.make(static_cast<uint32_t>(levels));
+void add_digital_models(std::vector<SlotModel> &models) {
+    for (const auto &m : kModules) {
+        const uint8_t id = m.id;
+        models.push_back({m.name, kModuleLevels,
+                          [id](int, uint32_t levels) { return digital(id, levels, false); }});
     }
-    return nullptr;
+    for (const auto &m : kBoards) {
+        const uint8_t id = m.id;
+        models.push_back({m.name, kBoardLevels,
+                          [id](int, uint32_t levels) { return digital(id, levels, true); }, true});
+    }
+    models.push_back({"unio", 0xFFFF, [](int, uint32_t levels) -> std::unique_ptr<SlotModule> {
+                          return std::make_unique<UnioModule>(static_cast<uint16_t>(levels));
+                      }});
+    models.push_back({"zlink", 0, [](int, uint32_t) -> std::unique_ptr<SlotModule> {
+                          return std::make_unique<ZlinkModule>();
+                      }});
+}
+
+// NAME[:LEVELS] for slot, a model of the list or, failing that, a digital
+// module (board) with ID NAME 0 to 255; an error text for none.
+std::string make_model(const std::vector<SlotModel> &models, bool board, int slot,
+                       const std::string &text, std::unique_ptr<SlotModule> &module) {
+    const auto colon = text.find(':');
+    const bool with_levels = colon != std::string::npos;
+    const std::string name = text.substr(0, colon),
+                      levels_text = with_levels ? text.substr(colon + 1) : "";
+    const SlotModel *model = nullptr;
+    for (const auto &m : models) {
+        if (m.name == name && m.board == board && (m.max_levels || !with_levels))
+            model = &m;
+    }
+    unsigned long levels = 0;
+    const unsigned long max_levels = model   ? *model->max_levels
+                                     : board ? kBoardLevels
+                                             : kModuleLevels;
+    if (with_levels && max_levels == 0)
+        return name + " takes no input levels";
+    if (with_levels && !parse_number(levels_text, 0, max_levels, levels))
+        return "bad input levels '" + levels_text + "'";
+    if (model) {
+        module = model->make(slot, static_cast<uint32_t>(levels));
+        return "";
+    }
+    unsigned long id = 0;
+    if (!parse_number(name, 0, 255, id))
+        return "unknown module '" + name + "'";
+    module = digital(static_cast<uint8_t>(id), static_cast<uint32_t>(levels), board);
+    return "";
 }
 
 constexpr int kBoardSlot = 1;
@@ -85,28 +107,18 @@ struct SlotScenario {
     std::array<bool, kSlotCount> used{};
 };
 
-// NAME or a number 0 to 255; then an optional ":LEVELS" up to max_levels.
-std::string parse_kind(const std::string &text, const NamedId *names, size_t count,
-                       unsigned long max_levels, uint8_t &id, uint32_t &levels) {
-    std::string kind = text;
-    levels = 0;
-    if (const auto colon = text.find(':'); colon != std::string::npos) {
-        kind = text.substr(0, colon);
-        unsigned long l = 0;
-        if (!parse_number(text.substr(colon + 1), 0, max_levels, l))
-            return "bad input levels '" + text.substr(colon + 1) + "'";
-        levels = static_cast<uint32_t>(l);
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (kind == names[i].name) {
-            id = names[i].id;
-            return "";
-        }
-    }
-    unsigned long n = 0;
-    if (!parse_number(kind, 0, 255, n))
-        return "unknown module '" + kind + "'";
-    id = static_cast<uint8_t>(n);
+// Places the module named by MODULE in the slot; option names the option
+// for the messages.
+std::string place(const Launcher &l, SlotDriver &driver, SlotScenario &s, int slot, bool board,
+                  const std::string &option, const std::string &kind) {
+    if (s.used[slot])
+        return option + ": slot " + std::to_string(slot) + " is already taken";
+    std::unique_ptr<SlotModule> module;
+    if (auto error = make_model(l.slot_models, board, slot, kind, module); !error.empty())
+        return option + ": " + error;
+    s.used[slot] = true;
+    s.placed = true;
+    driver.set_module(slot, std::move(module));
     return "";
 }
 
@@ -116,48 +128,7 @@ std::string place_module(const Launcher &l, SlotDriver &driver, SlotScenario &s,
     int slot = 0;
     if (eq == std::string::npos || !parse_slot(value.substr(0, eq), slot))
         return "--slot needs N=MODULE with N 1 to 8: '" + value + "'";
-    if (s.used[slot])
-        return "--slot: slot " + std::to_string(slot) + " is already taken";
-    const std::string kind = value.substr(eq + 1);
-    std::unique_ptr<SlotModule> module;
-    for (const auto &model : l.slot_models) {
-        if (kind == model.name) {
-            module = model.make(slot);
-            break;
-        }
-    }
-    std::string error;
-    if (!module)
-        module = make_model(kind, error);
-    if (!module && error.empty()) {
-        uint8_t id = 0;
-        uint32_t levels = 0;
-        error = parse_kind(kind, kModules, sizeof kModules / sizeof kModules[0], 0xFFFFFFFFUL, id,
-                           levels);
-        module = std::make_unique<DigitalModule>(id, levels);
-    }
-    if (!error.empty())
-        return "--slot: " + error;
-    s.used[slot] = true;
-    s.placed = true;
-    driver.set_module(slot, std::move(module));
-    return "";
-}
-
-std::string place_board(SlotDriver &driver, SlotScenario &s, const std::string &value) {
-    if (s.used[kBoardSlot])
-        return "--board: slot 1 is already taken";
-    uint8_t id = 0;
-    uint32_t levels = 0;
-    const std::string error =
-        parse_kind(value, kBoards, sizeof kBoards / sizeof kBoards[0], 0xFFFF, id, levels);
-    if (!error.empty())
-        return "--board: " + error;
-    s.used[kBoardSlot] = true;
-    s.placed = true;
-    driver.set_module(kBoardSlot,
-                      std::make_unique<DigitalModule>(id, levels, DigitalModule::kBoard));
-    return "";
+    return place(l, driver, s, slot, false, "--slot", value.substr(eq + 1));
 }
 
 // N or sys: a slot node or the system device.
@@ -192,6 +163,7 @@ std::string add_fault(SlotDriver &driver, const std::string &value) {
 void add_slot_options(Launcher &l) {
     auto scenario = std::make_shared<SlotScenario>();
     SlotDriver &driver = l.controller.slots;
+    add_digital_models(l.slot_models);
     l.options.push_back(
         {"--slot", "N=MODULE[:LEVELS]",
          "place a digital module in I/O slot 1-8; MODULE is di8, di16, di32 (inputs),\n"
@@ -211,7 +183,9 @@ void add_slot_options(Launcher &l) {
         {"--board", "TYPE[:LEVELS]",
          "place the expansion board on slot 1; TYPE is qxi16, qxi16b, qxo16 or a board\n"
          "ID 0-255 (register 0x81); LEVELS is what its input registers 0 and 1 read",
-         [scenario, &driver](const std::string &v) { return place_board(driver, *scenario, v); }});
+         [scenario, &driver, &l](const std::string &v) {
+             return place(l, driver, *scenario, kBoardSlot, true, "--board", v);
+         }});
     l.options.push_back({"--slot-missing", "N",
                          "leave out the node of slot N (0-8) or of the system device (sys):\n"
                          "opening it fails",

@@ -79,15 +79,15 @@ void apply(SlotDriver &driver, int slot, const StpxScenario &s) {
 void add_stpx_options(Launcher &l) {
     auto options = std::make_shared<StpxOptions>();
     Clock &clock = l.controller.clock;
-    l.slot_models.push_back({"stpx", [&clock](int slot) {
-                                 auto m = std::make_unique<StpxModule>(clock);
-                                 m->on_bad_frame([slot](const StpxBadFrame &bad) {
-                                     fprintf(stderr,
-                                             "ostrum-sim: STPX in slot %d: bad frame (%s):%s\n",
-                                             slot, bad.fault, hex_bytes(bad).c_str());
-                                 });
-                                 return m;
-                             }});
+    l.slot_models.push_back(
+        {"stpx", std::nullopt, [&clock](int slot, uint32_t) -> std::unique_ptr<SlotModule> {
+             auto m = std::make_unique<StpxModule>(clock);
+             m->on_bad_frame([slot](const StpxBadFrame &bad) {
+                 fprintf(stderr, "ostrum-sim: STPX in slot %d: bad frame (%s):%s\n", slot,
+                         bad.fault, hex_bytes(bad).c_str());
+             });
+             return m;
+         }});
     l.options.push_back(
         {"--stpx-queue", "SLOT,DEPTH",
          "the STPX in SLOT queues DEPTH bytes (default 512, 18 frames of 28 bytes);\n"
