@@ -10,7 +10,6 @@ namespace ostrum::axon {
 namespace {
 
 constexpr uint32_t kRangeMin = 16000;
-constexpr uint32_t kRangeMax = 8000000;
 
 void compute_limits(AxonAxisInfo &a) {
     const double m = a.multiplier;
@@ -22,11 +21,11 @@ void compute_limits(AxonAxisInfo &a) {
         return;
     }
     a.min_speed = to_u32_sat(ceil(m));
-    a.max_speed = to_u32_sat(floor(m * 8000.0));
-    a.min_acc = to_u32_sat(ceil(m * 125.0));
-    a.max_acc = to_u32_sat(floor(m * 1000000.0));
-    a.min_jerk = to_u32_sat(m * 62500000.0 / 65535.0);
-    const double jerk = m * 62500000.0;
+    a.max_speed = to_u32_sat(floor(m * kRegisterLimit));
+    a.min_acc = to_u32_sat(ceil(m * kAccelerationUnit));
+    a.max_acc = to_u32_sat(floor(m * (kAccelerationUnit * kRegisterLimit)));
+    a.min_jerk = to_u32_sat(m * kJerkUnit / 65535.0);
+    const double jerk = m * kJerkUnit;
     a.max_jerk = jerk > 4294967296.0 ? UINT32_MAX : to_u32_sat(floor(jerk));
 }
 
@@ -53,7 +52,7 @@ double range_multiplier(uint32_t range) {
         return INFINITY;
     // Single precision on purpose: the module's register units follow the
     // float quotient, so 3000000 gives 2.6666667461395264, not 8/3.
-    const float quotient = 8000000.0f / static_cast<float>(range);
+    const float quotient = static_cast<float>(kRangeMax) / static_cast<float>(range);
     return static_cast<double>(quotient);
 }
 

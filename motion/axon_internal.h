@@ -221,7 +221,18 @@ int16_t axon_request(uint8_t card, uint8_t nr, Outcome outcome, AxonCmdBlock &bl
 int16_t axis_request(uint8_t card, uint16_t axis, uint8_t nr, Outcome outcome,
                      std::initializer_list<uint32_t> words);
 
-// Multiplier of a range: 8000000 / range in single precision, widened.
+// The widest range an axis takes; its multiplier M = kRangeMax / range is 1
+// there and grows as the range narrows.
+constexpr uint32_t kRangeMax = 8000000;
+// Register units, scaled by M: a speed register r means r * M pulses per
+// second, an acceleration register r * kAccelerationUnit * M pulses per second
+// squared, a jerk register kJerkUnit * M / r pulses per second cubed.
+constexpr double kAccelerationUnit = 125.0;
+constexpr double kJerkUnit = 62500000.0;
+// The largest speed and acceleration register inside the limits.
+constexpr double kRegisterLimit = 8000.0;
+
+// Multiplier of a range: kRangeMax / range in single precision, widened.
 double range_multiplier(uint32_t range);
 // Range, multiplier and limits of one axis record.
 void axis_set_range(AxonAxisInfo &axis, uint32_t range);
@@ -283,8 +294,41 @@ int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
 int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t K, uint32_t L,
                      int32_t distance, bool prepared, int16_t offset);
 
+// The T-curve and S-curve profiles as the motion parameter check takes them.
+AxonMotionParams t_profile(uint32_t SV, uint32_t V, uint32_t A, uint32_t D);
+AxonMotionParams s_profile(uint32_t SV, uint32_t V, uint32_t K, uint32_t L);
+// The deceleration word and flag of an S-curve that passed the profile check,
+// over the distance P. The check lets L = 0 pass, but an asymmetric curve
+// divides by L for its deceleration point: refused with kErrDecRate, like a
+// deceleration rate out of limits.
+struct SCurveEnd {
+    uint32_t decel;
+    uint32_t flag;
+};
+int16_t s_curve_end(const AxonMotionParams &p, uint32_t P, int16_t offset, SCurveEnd &out);
+
 // ---- Interpolation: internal operations shared by the lines, the arc and
 // the continuous path; not part of the API.
+
+// The axes of an interpolation or a path, as the caller names them; a3 is 0
+// for two.
+struct Axes {
+    uint16_t a1, a2, a3;
+    bool has_third; // three axes, whatever a3 holds
+    bool three() const { return has_third; }
+    uint16_t mask() const { return static_cast<uint16_t>(a1 | a2 | a3); }
+    // AXIS_UNUSED passes the foundation check but has no axis index to pack
+    // or to give a direction byte: refused like a missing axis bit.
+    bool names_unused() const {
+        return a1 == AXIS_UNUSED || a2 == AXIS_UNUSED || (three() && a3 == AXIS_UNUSED);
+    }
+    // idx1 | idx2 << 2 (| idx3 << 4), formed in 16 bits.
+    uint32_t packed() const;
+};
+// The direction bytes of the axes for request nr (finish points d1..d3) and
+// the axes status check (request 56) with them.
+int16_t interpolation_status_check(uint8_t card, uint8_t nr, const Axes &ax, int32_t d1, int32_t d2,
+                                   int32_t d3);
 
 // Fills the direction bytes (index 0..3 for X..U) of the axes that the
 // request nr (42..47) names from their finish points d1..d3, or DIR_BOTH for

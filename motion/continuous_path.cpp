@@ -45,23 +45,18 @@ AXON_API int16_t axon_conti_interp_begin(uint8_t card, uint16_t ax1, uint16_t ax
                                          uint32_t V) {
     if (ax3 == kNoThirdAxis)
         ax3 = 0;
-    const bool three = ax3 != 0;
-    int16_t r = axon_foundation_check(card, ax1, ax2, three ? ax3 : AXIS_UNUSED);
+    const Axes ax{ax1, ax2, ax3, ax3 != 0};
+    int16_t r = axon_foundation_check(card, ax1, ax2, ax.three() ? ax3 : AXIS_UNUSED);
     if (r != 0)
         return r;
     if (ax2 == ax3)
         return kErrInterpSame;
     if ((ax1 & (ax2 | ax3)) == ax1)
         return kErrInterpFirst;
-    // AXIS_UNUSED passes the foundation check, but a path needs an index for
-    // every axis it names (packing, direction bytes, widening): refused
-    // before anything is sent.
-    if (ax1 == AXIS_UNUSED || ax2 == AXIS_UNUSED || ax3 == AXIS_UNUSED)
+    // The widening needs an index for every axis the path names as well.
+    if (ax.names_unused())
         return kErrNoAxis;
-    uint8_t bytes[kAxisCount];
-    no_motion(bytes);
-    axon_interpolation_axes_direction(kReqContiBegin, ax1, ax2, ax3, 0, 0, 0, bytes);
-    if ((r = axon_axes_status_check(card, static_cast<uint16_t>(ax1 | ax2 | ax3), bytes)) != 0)
+    if ((r = interpolation_status_check(card, kReqContiBegin, ax, 0, 0, 0)) != 0)
         return r;
     if (V > kMaxVectorSpeed)
         return kErrDriveSpeed;
@@ -70,10 +65,8 @@ AXON_API int16_t axon_conti_interp_begin(uint8_t card, uint16_t ax1, uint16_t ax
     p.V = V;
     if ((r = axon_motion_parameter_check(card, ax1, &p)) != 0)
         return r;
-    const int16_t i3 = three ? axon_axis_index_get(ax3) : 0;
     AxonCmdBlock b;
-    b.set_word(0, static_cast<uint32_t>(axon_axis_index_get(ax1) + 4 * axon_axis_index_get(ax2) +
-                                        16 * i3));
+    b.set_word(0, ax.packed());
     b.set_word(1, p.Vr);
     if ((r = axon_request(card, kReqContiBegin, Outcome::DriverStatus, b)) != 0)
         return r;
@@ -81,7 +74,7 @@ AXON_API int16_t axon_conti_interp_begin(uint8_t card, uint16_t ax1, uint16_t ax
     const uint32_t r1 = AXON_INFO[card].axes[axon_axis_index_get(ax1)].range;
     // A second axis that cannot be widened leaves the path as the driver took
     // it: not reported, and the third axis keeps its range too.
-    if (axon_set_range(card, ax2, widened(r1, kWidenSecond)) != 0 || !three)
+    if (axon_set_range(card, ax2, widened(r1, kWidenSecond)) != 0 || !ax.three())
         return 0;
     if ((r = axon_set_range(card, ax3, widened(r1, kWidenThird))) != 0) {
         axon_conti_interp_end(card);

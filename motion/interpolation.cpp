@@ -21,21 +21,6 @@ void set_byte(uint16_t axis, uint8_t value, uint8_t bytes[kAxisCount]) {
         bytes[i] = value;
 }
 
-// The axes of an interpolation, as the caller names them; a3 is 0 for two.
-struct Axes {
-    uint16_t a1, a2, a3;
-    bool has_third; // a three-axis move, whatever a3 holds
-    bool three() const { return has_third; }
-    uint16_t mask() const { return static_cast<uint16_t>(a1 | a2 | a3); }
-    // idx1 | idx2 << 2 (| idx3 << 4), formed in 16 bits.
-    uint32_t packed() const {
-        uint16_t w = static_cast<uint16_t>(axon_axis_index_get(a1) | axon_axis_index_get(a2) << 2);
-        if (three())
-            w = static_cast<uint16_t>(w | axon_axis_index_get(a3) << 4);
-        return w;
-    }
-};
-
 // Steps 2 to 5 of every line and arc: the argument tests and the foundation
 // check, in their fixed order, before anything is sent.
 int16_t check_axes(uint8_t card, uint8_t nr, const Axes &ax, uint16_t mode) {
@@ -49,34 +34,14 @@ int16_t check_axes(uint8_t card, uint8_t nr, const Axes &ax, uint16_t mode) {
         return r;
     if (ax.three() && ax.a2 == ax.a3)
         return kErrInterpSame;
-    // AXIS_UNUSED passes the foundation check but has no axis index to pack
-    // or to give a direction byte: refused like a missing axis bit, before
-    // anything is sent.
-    if (ax.a1 == AXIS_UNUSED || ax.a2 == AXIS_UNUSED || (ax.three() && ax.a3 == AXIS_UNUSED))
-        return kErrNoAxis;
-    return 0;
-}
-
-// Step 6: the direction bytes and the axes status check (request 56).
-int16_t status_check(uint8_t card, uint8_t nr, const Axes &ax, int32_t d1, int32_t d2, int32_t d3) {
-    uint8_t bytes[kAxisCount];
-    no_motion(bytes);
-    axon_interpolation_axes_direction(nr, ax.a1, ax.a2, ax.a3, d1, d2, d3, bytes);
-    return axon_axes_status_check(card, ax.mask(), bytes);
+    return ax.names_unused() ? kErrNoAxis : kOk;
 }
 
 // The profile of a T-curve line or arc: constant speed when SV = V.
-AxonMotionParams t_profile(uint32_t SV, uint32_t V, uint32_t A, uint32_t D) {
-    AxonMotionParams p{};
-    p.kind = SV == V ? PROFILE_CONSTANT : PROFILE_T_CURVE;
-    p.SV = SV, p.V = V, p.A = A, p.D = D;
-    return p;
-}
-
-AxonMotionParams s_profile(uint32_t SV, uint32_t V, uint32_t K, uint32_t L) {
-    AxonMotionParams p{};
-    p.kind = PROFILE_S_CURVE;
-    p.SV = SV, p.V = V, p.K = K, p.L = L;
+AxonMotionParams line_profile(uint32_t SV, uint32_t V, uint32_t A, uint32_t D) {
+    AxonMotionParams p = t_profile(SV, V, A, D);
+    if (SV == V)
+        p.kind = PROFILE_CONSTANT;
     return p;
 }
 
@@ -85,22 +50,19 @@ AxonMotionParams s_profile(uint32_t SV, uint32_t V, uint32_t K, uint32_t L) {
 int16_t line(uint8_t card, uint8_t nr, const Axes &ax, AxonMotionParams p, int32_t p1, int32_t p2,
              int32_t p3, int16_t off, uint16_t mode) {
     int16_t r = check_axes(card, nr, ax, mode);
-    if (r != 0 || (r = status_check(card, nr, ax, p1, p2, p3)) != 0)
+    if (r != 0 || (r = interpolation_status_check(card, nr, ax, p1, p2, p3)) != 0)
         return r;
     if ((r = axon_motion_parameter_check(card, ax.a1, &p)) != 0)
         return r;
     // The flags compare the raw values, not the registers.
     uint32_t rate1 = p.Ar, rate2 = p.Dr, decel = offset_word(off), flag = 0;
     if (p.kind == PROFILE_S_CURVE) {
-        const bool symmetric = p.K == p.L;
-        // As for the single-axis S-curve: the deceleration point divides by L.
-        if (!symmetric && p.L == 0)
-            return kErrDecRate;
-        if (!symmetric)
-            decel = S_curve_manual_deceleration_point_calculate(
-                p.SV, p.V, p.L, axon_maximum_absolute_finish_point_get(p1, p2, p3), off);
+        SCurveEnd end{};
+        r = s_curve_end(p, axon_maximum_absolute_finish_point_get(p1, p2, p3), off, end);
+        if (r != 0)
+            return r;
         rate1 = p.Kr, rate2 = p.Lr;
-        flag = symmetric ? kFlagSCurve : kFlagSCurveAsymmetric;
+        decel = end.decel, flag = end.flag;
     } else {
         flag = p.SV == p.V ? kFlagConstantSpeed : p.A == p.D ? kFlagTCurve : kFlagTCurveAsymmetric;
     }
@@ -213,6 +175,21 @@ double wide_to_double(Wide v) {
 }
 
 } // namespace
+
+uint32_t Axes::packed() const {
+    uint16_t w = static_cast<uint16_t>(axon_axis_index_get(a1) | axon_axis_index_get(a2) << 2);
+    if (three())
+        w = static_cast<uint16_t>(w | axon_axis_index_get(a3) << 4);
+    return w;
+}
+
+int16_t interpolation_status_check(uint8_t card, uint8_t nr, const Axes &ax, int32_t d1, int32_t d2,
+                                   int32_t d3) {
+    uint8_t bytes[kAxisCount];
+    no_motion(bytes);
+    axon_interpolation_axes_direction(nr, ax.a1, ax.a2, ax.a3, d1, d2, d3, bytes);
+    return axon_axes_status_check(card, ax.mask(), bytes);
+}
 
 void no_motion(uint8_t bytes[kAxisCount]) {
     // The axes outside the move say they do not move; the mask in w0 of the
@@ -337,15 +314,15 @@ extern "C" {
 AXON_API int16_t axon_t_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
                                    uint32_t V, uint32_t A, uint32_t D, int32_t p1, int32_t p2,
                                    int16_t off, uint16_t mode) {
-    return line(card, kReqTLine2, {axis1, axis2, 0, false}, t_profile(SV, V, A, D), p1, p2, 0, off,
-                mode);
+    return line(card, kReqTLine2, {axis1, axis2, 0, false}, line_profile(SV, V, A, D), p1, p2, 0,
+                off, mode);
 }
 
 AXON_API int16_t axon_t_line3_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint16_t axis3,
                                    uint32_t SV, uint32_t V, uint32_t A, uint32_t D, int32_t p1,
                                    int32_t p2, int32_t p3, int16_t off, uint16_t mode) {
-    return line(card, kReqTLine3, {axis1, axis2, axis3, true}, t_profile(SV, V, A, D), p1, p2, p3,
-                off, mode);
+    return line(card, kReqTLine3, {axis1, axis2, axis3, true}, line_profile(SV, V, A, D), p1, p2,
+                p3, off, mode);
 }
 
 AXON_API int16_t axon_s_line2_move(uint8_t card, uint16_t axis1, uint16_t axis2, uint32_t SV,
@@ -369,9 +346,9 @@ AXON_API int16_t axon_t_arc2_move(uint8_t card, uint16_t axis1, uint16_t axis2, 
         return kErrArcDirection;
     const Axes ax{axis1, axis2, 0, false};
     int16_t r = check_axes(card, kReqTArc2, ax, mode);
-    if (r != 0 || (r = status_check(card, kReqTArc2, ax, 0, 0, 0)) != 0)
+    if (r != 0 || (r = interpolation_status_check(card, kReqTArc2, ax, 0, 0, 0)) != 0)
         return r;
-    AxonMotionParams p = t_profile(SV, V, A, A);
+    AxonMotionParams p = line_profile(SV, V, A, A);
     if ((r = axon_motion_parameter_check(card, axis1, &p)) != 0)
         return r;
     uint32_t point = 0;

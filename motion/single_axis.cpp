@@ -54,11 +54,35 @@ uint32_t S_curve_manual_deceleration_point_calculate(uint32_t SV, uint32_t V, ui
     return P - static_cast<uint32_t>(offset) - whole;
 }
 
-int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t A, uint32_t D,
-                     int32_t distance, bool prepared, int16_t offset) {
+AxonMotionParams t_profile(uint32_t SV, uint32_t V, uint32_t A, uint32_t D) {
     AxonMotionParams p{};
     p.kind = PROFILE_T_CURVE;
     p.SV = SV, p.V = V, p.A = A, p.D = D;
+    return p;
+}
+
+AxonMotionParams s_profile(uint32_t SV, uint32_t V, uint32_t K, uint32_t L) {
+    AxonMotionParams p{};
+    p.kind = PROFILE_S_CURVE;
+    p.SV = SV, p.V = V, p.K = K, p.L = L;
+    return p;
+}
+
+int16_t s_curve_end(const AxonMotionParams &p, uint32_t P, int16_t offset, SCurveEnd &out) {
+    if (p.K == p.L) {
+        out = {offset_word(offset), kFlagSCurve};
+        return kOk;
+    }
+    if (p.L == 0)
+        return kErrDecRate;
+    out = {S_curve_manual_deceleration_point_calculate(p.SV, p.V, p.L, P, offset),
+           kFlagSCurveAsymmetric};
+    return kOk;
+}
+
+int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t A, uint32_t D,
+                     int32_t distance, bool prepared, int16_t offset) {
+    AxonMotionParams p = t_profile(SV, V, A, D);
     int16_t r = single_axis_check(card, axis);
     if (r != 0 || (r = axon_motion_parameter_check(card, axis, &p)) != 0)
         return r;
@@ -72,25 +96,17 @@ int16_t t_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint3
 
 int16_t s_curve_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t V, uint32_t K, uint32_t L,
                      int32_t distance, bool prepared, int16_t offset) {
-    AxonMotionParams p{};
-    p.kind = PROFILE_S_CURVE;
-    p.SV = SV, p.V = V, p.K = K, p.L = L;
+    AxonMotionParams p = s_profile(SV, V, K, L);
     int16_t r = single_axis_check(card, axis);
     if (r != 0 || (r = axon_motion_parameter_check(card, axis, &p)) != 0)
         return r;
-    // The profile check lets L = 0 pass, but an asymmetric curve divides by L
-    // for its deceleration point: refuse it like a deceleration rate out of limits.
-    if (K != L && L == 0)
-        return kErrDecRate;
     const DistanceWords d = distance_words(distance);
-    const bool symmetric = p.K == p.L;
-    const uint32_t decel =
-        symmetric
-            ? offset_word(offset)
-            : S_curve_manual_deceleration_point_calculate(p.SV, p.V, p.L, d.magnitude, offset);
+    SCurveEnd end{};
+    if ((r = s_curve_end(p, d.magnitude, offset, end)) != 0)
+        return r;
     return axis_request(card, axis, kReqSCurve, Outcome::DriverStatus,
-                        {p.SVr, p.Vr, p.Kr, p.Lr, symmetric ? kFlagSCurve : kFlagSCurveAsymmetric,
-                         d.magnitude, prepared ? kPreparedDirection : d.direction, decel});
+                        {p.SVr, p.Vr, p.Kr, p.Lr, end.flag, d.magnitude,
+                         prepared ? kPreparedDirection : d.direction, end.decel});
 }
 
 } // namespace ostrum::axon
@@ -106,9 +122,7 @@ AXON_API int16_t axon_home_start(uint8_t card, uint16_t axis, uint32_t SV, uint3
         return r;
     if ((r = axon_api_parameter_check(kReqHome, mode, 0, 0, 0, 0)) != 0)
         return r;
-    AxonMotionParams p{};
-    p.kind = PROFILE_T_CURVE;
-    p.SV = SV, p.V = V, p.A = A, p.D = D;
+    AxonMotionParams p = t_profile(SV, V, A, D);
     if ((r = axon_motion_parameter_check(card, axis, &p)) != 0)
         return r;
     uint16_t hv = 0;

@@ -88,7 +88,7 @@ AXON_API int16_t axon_get_speed(uint8_t card, uint16_t axis, uint32_t *speed) {
 }
 
 AXON_API int16_t axon_get_acc(uint8_t card, uint16_t axis, uint32_t *acc) {
-    return query_rate(card, axis, kReqAcc, 125.0, acc);
+    return query_rate(card, axis, kReqAcc, kAccelerationUnit, acc);
 }
 
 AXON_API int16_t axon_get_latch(uint8_t card, uint16_t axis, int32_t *position) {

@@ -43,10 +43,10 @@ uint8_t validate(uint8_t card, uint16_t axis, uint32_t value, uint16_t *reg, Qua
         quotient = v / m;
         break;
     case Quantity::Acceleration:
-        quotient = v / (m * 125.0);
+        quotient = v / (m * kAccelerationUnit);
         break;
     case Quantity::Jerk:
-        quotient = (m * 62500000.0) / v;
+        quotient = (m * kJerkUnit) / v;
         break;
     }
     *reg = to_u16_sat(quotient);
@@ -185,6 +185,16 @@ bool listed(const ArgRule &rule, uint16_t v) {
     return false;
 }
 
+// The start speed, then the drive speed, in the speed limits.
+int16_t check_speeds(uint8_t card, uint16_t axis, const AxonMotionParams &p, uint16_t &sv,
+                     uint16_t &v) {
+    if (!axon_speed_validate(card, axis, p.SV, &sv))
+        return kErrStartSpeed;
+    if (!axon_speed_validate(card, axis, p.V, &v))
+        return kErrDriveSpeed;
+    return kOk;
+}
+
 } // namespace
 
 } // namespace ostrum::axon
@@ -209,12 +219,11 @@ AXON_API uint8_t axon_accelration_rate_validate(uint8_t card, uint16_t axis, uin
 
 AXON_API int16_t axon_motion_parameter_check(uint8_t card, uint16_t axis, AxonMotionParams *p) {
     uint16_t sv = 0, v = 0, a = 0, d = 0, k = 0, l = 0;
+    int16_t r = 0;
     switch (p->kind) {
     case PROFILE_VELOCITY:
-        if (!axon_speed_validate(card, axis, p->SV, &sv))
-            return kErrStartSpeed;
-        if (!axon_speed_validate(card, axis, p->V, &v))
-            return kErrDriveSpeed;
+        if ((r = check_speeds(card, axis, *p, sv, v)) != 0)
+            return r;
         if (!axon_accelration_validate(card, axis, p->A, &a))
             return kErrAcc;
         break;
@@ -225,10 +234,8 @@ AXON_API int16_t axon_motion_parameter_check(uint8_t card, uint16_t axis, AxonMo
     case PROFILE_T_CURVE:
         if (p->SV > p->V)
             return kErrSpeedOrder;
-        if (!axon_speed_validate(card, axis, p->SV, &sv))
-            return kErrStartSpeed;
-        if (!axon_speed_validate(card, axis, p->V, &v))
-            return kErrDriveSpeed;
+        if ((r = check_speeds(card, axis, *p, sv, v)) != 0)
+            return r;
         if (!axon_accelration_validate(card, axis, p->A, &a))
             return kErrAcc;
         if (!axon_accelration_validate(card, axis, p->D, &d))
@@ -245,10 +252,8 @@ AXON_API int16_t axon_motion_parameter_check(uint8_t card, uint16_t axis, AxonMo
     case PROFILE_S_CURVE:
         if (p->SV >= p->V)
             return kErrSpeedOrder;
-        if (!axon_speed_validate(card, axis, p->SV, &sv))
-            return kErrStartSpeed;
-        if (!axon_speed_validate(card, axis, p->V, &v))
-            return kErrDriveSpeed;
+        if ((r = check_speeds(card, axis, *p, sv, v)) != 0)
+            return r;
         if (p->K == 0 || !axon_accelration_rate_validate(card, axis, p->K, &k))
             return kErrAccRate;
         if (p->L != 0 && !axon_accelration_rate_validate(card, axis, p->L, &l))
