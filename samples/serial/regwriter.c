@@ -31,11 +31,14 @@ int main(int argc, char *argv[]) {
         return -1;
     }
     long long comport, baudrate, netid, command, addr, count, value, timeout;
-    if (!tool_number(argv[1], 1, COM_PORTS, &comport) ||
-        !tool_number(argv[2], 0, 4294967295LL, &baudrate) ||
-        !tool_number(argv[3], 0, 255, &netid) || !tool_number(argv[4], 0, 255, &command) ||
-        !tool_number(argv[5], 0, 65535, &addr) || !tool_number(argv[6], 0, 65535, &count) ||
-        !tool_number(argv[7], 0, 65535, &value) || !tool_number(argv[8], 0, 65535, &timeout)) {
+    if (!tool_number_in_range(argv[1], 1, COM_PORTS, &comport) ||
+        !tool_number_in_range(argv[2], 0, 4294967295LL, &baudrate) ||
+        !tool_number_in_range(argv[3], 0, 255, &netid) ||
+        !tool_number_in_range(argv[4], 0, 255, &command) ||
+        !tool_number_in_range(argv[5], 0, 65535, &addr) ||
+        !tool_number_in_range(argv[6], 0, 65535, &count) ||
+        !tool_number_in_range(argv[7], 0, 65535, &value) ||
+        !tool_number_in_range(argv[8], 0, 65535, &timeout)) {
         usage();
         return -1;
     }

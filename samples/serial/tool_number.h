@@ -11,7 +11,8 @@
 
 /* 1 with the number in *value when text is a decimal number from lo to hi
  * (leading blanks and a sign allowed), else 0. */
-static inline int tool_number(const char *text, long long lo, long long hi, long long *value) {
+static inline int tool_number_in_range(const char *text, long long lo, long long hi,
+                                       long long *value) {
     char *end;
     errno = 0;
     long long v = strtoll(text, &end, 10);

@@ -21,8 +21,8 @@ int main(int argc, char **argv) {
         usage();
         return -1;
     }
-    int slot = tool_number(argv[1]);
-    unsigned int type = (unsigned int)tool_number(argv[2]);
+    int slot = tool_lenient_number(argv[1]);
+    unsigned int type = (unsigned int)tool_lenient_number(argv[2]);
     if (Open_Slot(slot) > 0) {
         printf("open Slot %d failed!\n", slot);
         return -1;

@@ -21,7 +21,7 @@ int main(int argc, char **argv) {
         usage();
         return -1;
     }
-    int slot = tool_number(argv[1]);
+    int slot = tool_lenient_number(argv[1]);
     if (Open_Slot(slot) > 0) {
         printf("open Slot %d failed!\n", slot);
         return -1;

@@ -10,7 +10,8 @@
 #include <limits.h>
 #include <stdlib.h>
 
-static inline int tool_number(const char *text) {
+/* An argument read leniently, by the rule above. */
+static inline int tool_lenient_number(const char *text) {
     long value = strtol(text, NULL, 10);
     if (value > INT_MAX)
         return INT_MAX;
