@@ -15,7 +15,6 @@
 namespace ostrum::sio {
 
 sio_node *sio_list = nullptr;
-void *(*sio_calloc)(size_t, size_t) = calloc;
 
 namespace {
 
@@ -88,11 +87,11 @@ sio_node *sio_find(int fd) {
 sio_node *_sio_follow(int fd) {
     if (sio_node *n = sio_find(fd))
         return n;
-    auto *node = static_cast<sio_node *>(sio_calloc(1, sizeof(sio_node)));
+    auto *node = static_cast<sio_node *>(calloc(1, sizeof(sio_node)));
     if (!node)
         return nullptr;
-    node->attr = static_cast<struct termios *>(sio_calloc(1, sizeof(struct termios)));
-    node->saved_attr = static_cast<struct termios *>(sio_calloc(1, sizeof(struct termios)));
+    node->attr = static_cast<struct termios *>(calloc(1, sizeof(struct termios)));
+    node->saved_attr = static_cast<struct termios *>(calloc(1, sizeof(struct termios)));
     if (!node->attr || !node->saved_attr) {
         free_node(node);
         return nullptr;

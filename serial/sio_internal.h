@@ -5,7 +5,6 @@
 
 #include <ostrum/sio.h>
 
-#include <stddef.h>
 #include <termios.h>
 
 namespace ostrum::sio {
@@ -31,8 +30,5 @@ int _sio_trim(int fd);
 // The record of fd, or null: the lookup of every call that takes a
 // descriptor, which must not invent a record for one the layer never opened.
 sio_node *sio_find(int fd);
-
-// The allocator of the records (calloc); tests replace it to make it fail.
-extern void *(*sio_calloc)(size_t count, size_t size);
 
 } // namespace ostrum::sio

@@ -22,21 +22,13 @@ int reached(const struct timeval &now, const struct timeval &deadline) {
     return 0;
 }
 
-namespace {
-
-void system_time_of_day(struct timeval *now) { gettimeofday(now, nullptr); }
-
-} // namespace
-
-void (*time_of_day_source)(struct timeval *) = system_time_of_day;
-
 } // namespace ostrum::timer
 
 namespace {
 
 struct timeval time_of_day() {
     struct timeval now {};
-    ostrum::timer::time_of_day_source(&now);
+    gettimeofday(&now, nullptr);
     return now;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The deadline arithmetic of the timer unit, apart from the clock so that it
-// can be tested at chosen moments, and the clock itself. Not installed.
+// can be tested at chosen moments. Not installed.
 #pragma once
 
 #include <stdint.h>
@@ -12,9 +12,5 @@ namespace ostrum::timer {
 struct timeval deadline_after(const struct timeval &now, uint32_t us);
 // -1 when now has reached the deadline, 0 before.
 int reached(const struct timeval &now, const struct timeval &deadline);
-
-// Where the time of day comes from (the system's); tests replace it to
-// cross spans that they cannot wait for.
-extern void (*time_of_day_source)(struct timeval *now);
 
 } // namespace ostrum::timer

@@ -2,6 +2,7 @@
 // The rmx unit and the deadlines: framing and checksum tables, deadline
 // arithmetic, and every exchange against a line that answers, answers late,
 // too much, cut short or not at all.
+#include "link_seams.h"
 #include "serial_fixture.h"
 
 #include "timer_internal.h"
@@ -312,7 +313,7 @@ TEST_F(RmxExchange, LineReadsAgainstThePeer) {
 // its measured time has begun.
 std::atomic<bool> clock_read{false};
 void noting_clock(struct timeval *now) {
-    gettimeofday(now, nullptr);
+    seam::system_time_of_day(now);
     clock_read = true;
 }
 
@@ -323,7 +324,7 @@ TEST_F(RmxExchange, LineReadsWithoutSending) {
     // The line comes 50 ms after the read has begun its measure, however
     // late the read starts.
     clock_read = false;
-    timer::time_of_day_source = noting_clock;
+    seam::time_of_day_replacement = noting_clock;
     writers.emplace_back([m = master] {
         const auto end = std::chrono::steady_clock::now() + 5s;
         while (!clock_read && std::chrono::steady_clock::now() < end)
@@ -333,7 +334,7 @@ TEST_F(RmxExchange, LineReadsWithoutSending) {
     });
     testing::internal::CaptureStdout();
     EXPECT_EQ(rmx_readt_cs(fd, buf, 30, &elapsed), 10);
-    timer::time_of_day_source = [](struct timeval *now) { gettimeofday(now, nullptr); };
+    seam::time_of_day_replacement = nullptr;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "rmx_readt_cs_r=10 \n");
     EXPECT_EQ(std::string(buf), "!0140504B\r");
     EXPECT_GE(elapsed, 50000);

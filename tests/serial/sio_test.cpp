@@ -3,6 +3,7 @@
 // with tcgetattr, the open-port list with its re-open semantics, the failure
 // paths and the settings restored at close.
 #include "closed_stdin.h"
+#include "link_seams.h"
 #include "serial_fixture.h"
 
 #include "sio_internal.h"
@@ -247,14 +248,16 @@ TEST_F(PortLayer, PortNeverTakesAStandardDescriptor) {
 }
 
 int calls_left = 0;
-void *failing_calloc(size_t n, size_t size) { return calls_left-- > 0 ? calloc(n, size) : nullptr; }
+void *failing_calloc(size_t n, size_t size) {
+    return calls_left-- > 0 ? seam::system_calloc(n, size) : nullptr;
+}
 
 TEST_F(PortLayer, AllocationFailureReportsFailureAndLeavesNothing) {
     for (int succeed = 0; succeed < 3; ++succeed) {
         calls_left = succeed;
-        sio::sio_calloc = failing_calloc;
+        seam::calloc_replacement = failing_calloc;
         EXPECT_EQ(sio_open(kPort, B9600, CS8, 0, 0), 0) << succeed;
-        sio::sio_calloc = calloc;
+        seam::calloc_replacement = nullptr;
         EXPECT_EQ(records(), 0u);
         EXPECT_EQ(descriptors_on(master), 0) << "a descriptor was left open";
         EXPECT_EQ(settings_diff(device_settings(kPort), before), "");

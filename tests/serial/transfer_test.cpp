@@ -2,10 +2,10 @@
 // Send_Receive: replies that come at once, late, split up, too long or not
 // at all, with the count and the elapsed time; and the processor time that
 // waiting for a silent peer costs.
+#include "link_seams.h"
 #include "serial_fixture.h"
 
 #include "comlink_internal.h"
-#include "timer_internal.h"
 
 #include <ostrum/comlink.h>
 
@@ -168,9 +168,9 @@ TEST_F(Transfer, EndsOnlyPastTheTimeOut) {
         later_us = c.later_ms * 1000;
         readings = 0;
         held_until = std::chrono::steady_clock::now() + 10s;
-        timer::time_of_day_source = scripted_clock;
+        seam::time_of_day_replacement = scripted_clock;
         const Result r = transfer(c.reply_length, c.timeout);
-        timer::time_of_day_source = [](struct timeval *now) { gettimeofday(now, nullptr); };
+        seam::time_of_day_replacement = nullptr;
         EXPECT_EQ(r.count, c.count);
         EXPECT_EQ(r.reply, c.reply);
         EXPECT_EQ(r.elapsed, c.elapsed);
