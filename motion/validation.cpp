@@ -13,11 +13,16 @@ namespace {
 enum class Quantity { Speed, Acceleration, Jerk };
 
 uint8_t validate(uint8_t card, uint16_t axis, uint32_t value, uint16_t *reg, Quantity q) {
-    // Only a card of the table and a single axis bit have limits: anything
-    // else is not valid, rather than passed unvalidated.
-    const int16_t index = axon_axis_index_get(axis);
-    if (card >= kCardCount || index < 0 || axis != (1u << index))
+    // A card past the eight-entry table has no limits: not valid, and
+    // nothing is read outside the table.
+    if (card >= kCardCount)
         return 0;
+    // The lowest axis bit picks the record, whatever other bits are set; an
+    // axis with none of them (AXIS_UNUSED among others) has nothing to test
+    // and passes with the register untouched, as callers rely on.
+    const int16_t index = axon_axis_index_get(axis);
+    if (index < 0)
+        return 1;
     const AxonAxisInfo &a = AXON_INFO[card].axes[index];
     const double m = a.multiplier;
     uint32_t lo = 0, hi = 0;

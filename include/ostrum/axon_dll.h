@@ -144,9 +144,12 @@ AXON_API int16_t axon_get_range_settings(uint8_t card, uint16_t axis, AxonRangeS
  * value is written), 0 otherwise (register untouched). A register value that
  * the 16 bits cannot hold (a jerk at its lower limit) is written as 65535.
  * An axis range of 0 from the driver leaves the axis with no valid value.
- * A card above 7, or an axis that is not exactly one of AXIS_X to AXIS_U
- * (AXIS_UNUSED included), has no limits: 0, so axon_motion_parameter_check
- * returns the failure code of its first validated value for it.
+ * The lowest of the bits 0x1 to 0x8 set in axis picks the axis whose limits
+ * and multiplier apply, whatever else is set (0x6 is validated as AXIS_Y).
+ * An axis with none of them set (0, 0x10, AXIS_UNUSED) is not tested: 1,
+ * register untouched. A card above 7 has no limits: 0, register untouched,
+ * so axon_motion_parameter_check returns the failure code of its first
+ * validated value for it; nothing outside the eight cards is read.
  */
 AXON_API uint8_t axon_speed_validate(uint8_t card, uint16_t axis, uint32_t value, uint16_t *reg);
 AXON_API uint8_t axon_accelration_validate(uint8_t card, uint16_t axis, uint32_t value,
@@ -321,7 +324,8 @@ AXON_API int16_t axon_set_home_cfg(uint8_t card, uint16_t axis, uint16_t flag1, 
                                    uint16_t flag3, uint16_t mode, int32_t offset);
 AXON_API int16_t axon_set_vring(uint8_t card, uint16_t axis, uint16_t enable, uint32_t ring);
 /* With mode 0x10 or 0x18 the speed is validated against the axis' limits:
- * with AXIS_UNUSED, which has none, the call gives -261 and sends nothing. */
+ * AXIS_UNUSED has none, so only the pulse-rate test applies and the speed
+ * goes out as register 0. */
 AXON_API int16_t axon_set_mpg(uint8_t card, uint16_t axis, uint16_t mode, uint32_t pulses,
                               uint32_t speed, uint32_t factor);
 AXON_API int16_t axon_t_set_avtri(uint8_t card, uint16_t axis, uint16_t mode);

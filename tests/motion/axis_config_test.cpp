@@ -71,6 +71,9 @@ TEST_F(AxisConfig, RequestWords) {
         // 2 x 2^31 x 2 wraps to 0: the product test passes every speed.
         {"pulser product wraps", [] { return axon_set_mpg(0, AXIS_X, 0x10, 0x80000000u, 7, 2); },
          sent(0, 34, {AXIS_X, 0x10, 0x80000000u, 7})},
+        // AXIS_UNUSED has no speed limits to test: the speed goes out as 0.
+        {"pulser, no axis", [] { return axon_set_mpg(0, AXIS_UNUSED, 0x10, 1, 9999999, 1); },
+         sent(0, 34, {AXIS_UNUSED, 0x10, 1, 0})},
         {"avtri", [] { return axon_t_set_avtri(0, AXIS_X, 8); }, sent(0, 54, {AXIS_X, 8})},
         {"interrupt factor", [] { return axon_set_int_factor(0, AXIS_X, 0x2000); },
          sent(0, 36, {AXIS_X, 0x2000})},
@@ -127,9 +130,9 @@ TEST_F(AxisConfig, ChecksInOrderSendNothing) {
          -261},
         {"pulser speed outside limits", [] { return axon_set_mpg(0, AXIS_X, 0x10, 1, 8001, 1); },
          -261},
-        // AXIS_UNUSED has no speed limits: its speed cannot be validated.
-        {"pulser, no axis", [] { return axon_set_mpg(0, AXIS_UNUSED, 0x10, 1, 9999999, 1); },
-         -261},
+        // AXIS_UNUSED has no speed limits, but the pulse rate still applies.
+        {"pulser, no axis, below product",
+         [] { return axon_set_mpg(0, AXIS_UNUSED, 0x10, 10, 59, 3); }, -261},
         {"avtri mode 4", [] { return axon_t_set_avtri(0, AXIS_X, 4); }, -229},
         {"interrupt low bits", [] { return axon_set_int_factor(0, AXIS_X, 0x2001); }, -270},
     };

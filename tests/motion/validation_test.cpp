@@ -7,15 +7,17 @@
 namespace ostrum::test {
 namespace {
 
-// Cards 0, 1, 2 with M = 1.0, 500.0 and 2.6666667461395264 on every axis.
+// Cards 0, 1, 2 with M = 1.0, 500.0 and 2.6666667461395264 on every axis;
+// card 3 with M = 500.0 on Y and 1.0 on X, Z and U.
 class Validation : public MotionTest {
   protected:
     void SetUp() override {
         place(0, TYPE_AXON, 8000000);
         place(1, TYPE_AXON, 16000);
         place(2, TYPE_AXON, 3000000);
+        place(3, TYPE_AXON, {8000000, 16000, 8000000, 8000000});
         install();
-        for (uint8_t c = 0; c < 3; ++c)
+        for (uint8_t c = 0; c < 4; ++c)
             ASSERT_EQ(axon_open(c), 0);
         clear_log();
     }
@@ -75,24 +77,55 @@ TEST_F(Validation, ValidatorsConvertOrRefuse) {
     }
 }
 
-// A card outside the table or an axis that is not one axis bit has no
-// limits to validate against: not valid, register untouched.
-TEST_F(Validation, ValidatorWithoutAnAxisRecordRefuses) {
+// The lowest axis bit set picks the axis record, whatever else is set: on
+// card 3, 0x6 is validated as Y (M = 500), not as Z (M = 1). An axis with
+// none of the four bits has nothing to test against: valid, register
+// untouched. A card past the table has no records: not valid.
+TEST_F(Validation, ValidatorAxisSelection) {
+    constexpr int kUntouched = -1;
     // clang-format off
     const struct {
+        Which which;
         uint8_t card;
         uint16_t axis;
-    } cases[] = {{0, 0x0}, {0, 0x10}, {0, AXIS_UNUSED}, {0, 0x3}, {0, 0x11}, {8, AXIS_X},
-                 {255, AXIS_X}};
+        uint32_t value;
+        uint8_t ok;
+        int reg; // kUntouched: the register keeps its value
+    } cases[] = {
+        // Several bits: the lowest one counts.
+        {Speed, 3, 0x6,         4000000,    1, 8000},
+        {Speed, 3, AXIS_Z,      4000000,    0, kUntouched},
+        {Speed, 3, 0xE,         500,        1, 1},
+        {Speed, 3, 0x12,        4000000,    1, 8000},
+        {Speed, 3, 0x11,        4000000,    0, kUntouched},
+        {Acc,   3, 0x6,         500000000,  1, 8000},
+        {Acc,   3, 0xC,         500000000,  0, kUntouched},
+        {Jerk,  3, 0x6,         100000000,  1, 312},
+        {Jerk,  3, 0xC,         100000000,  0, kUntouched},
+        // None of the four bits: any value passes, nothing is written.
+        {Speed, 0, 0x0,         0xFFFFFFFF, 1, kUntouched},
+        {Acc,   0, 0x0,         0,          1, kUntouched},
+        {Jerk,  0, 0x0,         1,          1, kUntouched},
+        {Speed, 3, 0x10,        0xFFFFFFFF, 1, kUntouched},
+        {Acc,   3, 0x10,        0,          1, kUntouched},
+        {Jerk,  3, 0x10,        0,          1, kUntouched},
+        {Speed, 1, AXIS_UNUSED, 0,          1, kUntouched},
+        {Acc,   1, AXIS_UNUSED, 0xFFFFFFFF, 1, kUntouched},
+        {Jerk,  1, AXIS_UNUSED, 0xFFFFFFFF, 1, kUntouched},
+        // Past the card table: never valid, whatever the axis.
+        {Speed, 8,   AXIS_X,      1000,    0, kUntouched},
+        {Acc,   8,   AXIS_X,      1000000, 0, kUntouched},
+        {Jerk,  255, AXIS_X,      1000000, 0, kUntouched},
+        {Speed, 255, AXIS_UNUSED, 1000,    0, kUntouched},
+    };
     // clang-format on
-    for (Which w : {Speed, Acc, Jerk}) {
-        for (const auto &c : cases) {
-            SCOPED_TRACE(::testing::Message()
-                         << w << " card " << int(c.card) << " axis 0x" << std::hex << c.axis);
-            uint16_t reg = 0x5555;
-            EXPECT_EQ(run(w, c.card, c.axis, w == Speed ? 1000 : 1000000, &reg), 0);
-            EXPECT_EQ(reg, 0x5555);
-        }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.which << " card " << int(c.card) << " axis 0x" << std::hex << c.axis
+                     << std::dec << " value " << c.value);
+        uint16_t reg = 0x5555;
+        EXPECT_EQ(run(c.which, c.card, c.axis, c.value, &reg), c.ok);
+        EXPECT_EQ(reg, c.reg == kUntouched ? 0x5555 : c.reg);
     }
     // The same profile that card 0 refuses is refused on a card past the table.
     for (uint8_t card : {0, 8, 255}) {
@@ -101,6 +134,12 @@ TEST_F(Validation, ValidatorWithoutAnAxisRecordRefuses) {
         p = {PROFILE_CONSTANT, 0, 4000, 0, 0, 0, 0};
         EXPECT_EQ(axon_motion_parameter_check(card, AXIS_X, &p), card == 0 ? 0 : -245) << int(card);
     }
+    // Without an axis bit nothing is tested: the profile passes with every
+    // register value 0.
+    AxonMotionParams p{PROFILE_VELOCITY, 0, 0xFFFFFFFF, 1, 0, 0, 0, 1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(axon_motion_parameter_check(0, AXIS_UNUSED, &p), 0);
+    EXPECT_EQ(std::vector<uint16_t>({p.SVr, p.Vr, p.Ar, p.Dr, p.Kr, p.Lr}),
+              std::vector<uint16_t>(6, 0));
 }
 
 struct ProfileCase {
