@@ -214,7 +214,20 @@ int16_t failed_call_code(uint8_t nr);
 // the call failed.
 int axon_ioctl(int fd, uint8_t nr, AxonCmdBlock &block);
 
+// What one exchange came to: its motion status, and whether the operation
+// may go on with it, reading the reply's words or making its later requests.
+// Only a call that succeeded goes on, and under the driver-status and homing
+// outcomes only one that the driver answered with DRV_STATUS_OK: a status it
+// left at 0 gives 0 but no reply to read.
+struct [[nodiscard]] Exchange {
+    int16_t result;
+    bool answered;
+};
+
 // One exchange on an open card under the given outcome.
+Exchange axon_exchange(uint8_t card, uint8_t nr, Outcome outcome, AxonCmdBlock &block);
+// The motion status of an exchange whose reply is not read and after which
+// the operation ends.
 int16_t axon_request(uint8_t card, uint8_t nr, Outcome outcome, AxonCmdBlock &block);
 // The same for a request that takes the axis in w0 and the given words after
 // it, and whose reply is not read.

@@ -168,9 +168,9 @@ AXON_API int16_t axon_reset(uint8_t card) {
     if (r != 0)
         return r;
     AxonCmdBlock block;
-    const int16_t res = axon_request(card, kReqReset, Outcome::CallResult, block);
-    if (res != 0)
-        return res;
+    const Exchange e = axon_exchange(card, kReqReset, Outcome::CallResult, block);
+    if (!e.answered)
+        return e.result;
     take_ranges(AXON_INFO[card], block);
     return 0;
 }

@@ -68,8 +68,9 @@ AXON_API int16_t axon_conti_interp_begin(uint8_t card, uint16_t ax1, uint16_t ax
     AxonCmdBlock b;
     b.set_word(0, ax.packed());
     b.set_word(1, p.Vr);
-    if ((r = axon_request(card, kReqContiBegin, Outcome::DriverStatus, b)) != 0)
-        return r;
+    const Exchange begun = axon_exchange(card, kReqContiBegin, Outcome::DriverStatus, b);
+    if (!begun.answered)
+        return begun.result;
 
     const uint32_t r1 = AXON_INFO[card].axes[axon_axis_index_get(ax1)].range;
     // A second axis that cannot be widened leaves the path as the driver took
@@ -84,12 +85,13 @@ AXON_API int16_t axon_conti_interp_begin(uint8_t card, uint16_t ax1, uint16_t ax
 }
 
 AXON_API int16_t axon_conti_interp_end(uint8_t card) {
-    int16_t r = card_check(card);
+    const int16_t r = card_check(card);
     if (r != 0)
         return r;
     AxonCmdBlock b;
-    if ((r = axon_request(card, kReqContiEnd, Outcome::DriverStatus, b)) != 0)
-        return r;
+    const Exchange ended = axon_exchange(card, kReqContiEnd, Outcome::DriverStatus, b);
+    if (!ended.answered)
+        return ended.result;
     const uint16_t axis_a = static_cast<uint16_t>(b.word(1));
     const uint16_t axis_b = static_cast<uint16_t>(b.word(2));
     const uint32_t range_a = b.word(3), range_b = b.word(4);
@@ -100,14 +102,14 @@ AXON_API int16_t axon_conti_interp_end(uint8_t card) {
 }
 
 AXON_API int16_t axon_conti_interp_next_ready(uint8_t card, uint8_t *ready) {
-    int16_t r = card_check(card);
+    const int16_t r = card_check(card);
     if (r != 0)
         return r;
     AxonCmdBlock b;
-    if ((r = axon_request(card, kReqContiReady, Outcome::DriverStatus, b)) != 0)
-        return r;
-    *ready = static_cast<uint8_t>(b.word(1));
-    return 0;
+    const Exchange e = axon_exchange(card, kReqContiReady, Outcome::DriverStatus, b);
+    if (e.answered)
+        *ready = static_cast<uint8_t>(b.word(1));
+    return e.result;
 }
 
 AXON_API int16_t axon_conti_line2_move(uint8_t card, int32_t x, int32_t y, uint16_t flag) {

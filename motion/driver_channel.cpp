@@ -99,36 +99,44 @@ int axon_ioctl(int fd, uint8_t nr, AxonCmdBlock &block) {
     return ioctl(fd, kRequestBase | nr, block.bytes);
 }
 
-int16_t axon_request(uint8_t card, uint8_t nr, Outcome outcome, AxonCmdBlock &block) {
+Exchange axon_exchange(uint8_t card, uint8_t nr, Outcome outcome, AxonCmdBlock &block) {
     const bool failed = axon_ioctl(AXON_INFO[card].fd, nr, block) < 0;
     const uint16_t status = block.status();
     const uint16_t detail = static_cast<uint16_t>(block.word(0));
+    constexpr Exchange kAnswered{kOk, true};
+    const auto unanswered = [](int16_t code) { return Exchange{code, false}; };
     switch (outcome) {
     case Outcome::CallResult:
-        return failed ? failed_call_code(nr) : 0;
+        return failed ? unanswered(failed_call_code(nr)) : kAnswered;
     case Outcome::DriverStatus:
     case Outcome::DriverStatusNoDetail:
         if (failed)
-            return failed_call_code(nr);
+            return unanswered(failed_call_code(nr));
         if (status == DRV_STATUS_OK)
-            return 0;
-        return axon_kernel_error_transfer(status, outcome == Outcome::DriverStatus ? detail : 0);
+            return kAnswered;
+        // A status left at 0 translates to 0, yet the driver has not answered.
+        return unanswered(
+            axon_kernel_error_transfer(status, outcome == Outcome::DriverStatus ? detail : 0));
     case Outcome::FailureStatus:
         if (!failed)
-            return 0;
+            return kAnswered;
         // A failed call that left the status at 0 is still a failure: report
         // it like a failure with an accepted status rather than as success.
         if (status == DRV_STATUS_OK || status == 0)
-            return kErrFailedAtOk;
-        return axon_kernel_error_transfer(status, detail);
+            return unanswered(kErrFailedAtOk);
+        return unanswered(axon_kernel_error_transfer(status, detail));
     case Outcome::Homing:
         if (failed)
-            return homing_failure(status);
+            return unanswered(homing_failure(status));
         if (status == DRV_STATUS_OK)
-            return 0;
-        return axon_kernel_error_transfer(status, detail);
+            return kAnswered;
+        return unanswered(axon_kernel_error_transfer(status, detail));
     }
-    return 0;
+    return unanswered(kOk);
+}
+
+int16_t axon_request(uint8_t card, uint8_t nr, Outcome outcome, AxonCmdBlock &block) {
+    return axon_exchange(card, nr, outcome, block).result;
 }
 
 int16_t axis_request(uint8_t card, uint16_t axis, uint8_t nr, Outcome outcome,

@@ -187,13 +187,14 @@ AXON_API int16_t axon_s_move(uint8_t card, uint16_t axis, uint32_t SV, uint32_t 
 AXON_API int16_t axon_stop_move(uint8_t card, uint16_t axis, uint16_t mode) {
     if (mode != kStopModeA && mode != kStopModeB)
         return kErrStopMode;
-    int16_t r = single_axis_check(card, axis);
+    const int16_t r = single_axis_check(card, axis);
     if (r != 0)
         return r;
     AxonCmdBlock probe;
     probe.set_word(0, axis);
-    if ((r = axon_request(card, kReqDone, Outcome::CallResult, probe)) != 0)
-        return r;
+    const Exchange e = axon_exchange(card, kReqDone, Outcome::CallResult, probe);
+    if (!e.answered)
+        return e.result;
     if ((probe.word(0) & 0xFF) == 1)
         return 0; // already done: nothing to stop
     return axis_request(card, axis, kReqStop, Outcome::CallResult, {mode});

@@ -7,21 +7,21 @@ namespace ostrum::axon {
 
 namespace {
 
-// One query: w0 the axis; on success the reply is in b.
-int16_t query(uint8_t card, uint16_t axis, Request nr, AxonCmdBlock &b) {
+// One query: w0 the axis; the reply is in b when it was answered.
+Exchange query(uint8_t card, uint16_t axis, Request nr, AxonCmdBlock &b) {
     const int16_t r = axis_check(card, axis);
     if (r != 0)
-        return r;
+        return {r, false};
     b.set_word(0, axis);
-    return axon_request(card, nr, Outcome::CallResult, b);
+    return axon_exchange(card, nr, Outcome::CallResult, b);
 }
 
 template <typename T> int16_t query_word(uint8_t card, uint16_t axis, Request nr, T *out) {
     AxonCmdBlock b;
-    const int16_t r = query(card, axis, nr, b);
-    if (r == 0)
+    const Exchange e = query(card, axis, nr, b);
+    if (e.answered)
         *out = static_cast<T>(b.word(0));
-    return r;
+    return e.result;
 }
 
 int16_t set_counter(uint8_t card, uint16_t axis, Request nr, int32_t value) {
@@ -75,12 +75,12 @@ AXON_API int16_t axon_get_enccounter(uint8_t card, uint16_t axis, int32_t *value
 AXON_API int16_t axon_motion_done(uint8_t card, uint16_t axis, uint8_t *done,
                                   uint16_t *stop_status) {
     AxonCmdBlock b;
-    const int16_t r = query(card, axis, kReqDone, b);
-    if (r == 0) {
+    const Exchange e = query(card, axis, kReqDone, b);
+    if (e.answered) {
         *done = static_cast<uint8_t>(b.word(0));
         *stop_status = static_cast<uint16_t>(b.word(1));
     }
-    return r;
+    return e.result;
 }
 
 AXON_API int16_t axon_get_speed(uint8_t card, uint16_t axis, uint32_t *speed) {

@@ -33,11 +33,10 @@ AXON_API int16_t axon_get_Zbus_DI(uint8_t card, uint16_t group, uint16_t *value,
     AxonCmdBlock b;
     b.set_word(0, group);
     b.set_word(1, count);
-    const int16_t q = axon_request(card, kReqZbusIn, Outcome::DriverStatusNoDetail, b);
-    // A status the driver left at 0 also gives 0, but carries no input word.
-    if (q == 0 && b.status() == DRV_STATUS_OK)
+    const Exchange e = axon_exchange(card, kReqZbusIn, Outcome::DriverStatusNoDetail, b);
+    if (e.answered)
         *value = static_cast<uint16_t>(b.word(0));
-    return q;
+    return e.result;
 }
 
 AXON_API int16_t axon_set_Zbus_DO(uint8_t card, uint16_t group, uint16_t value) {

@@ -90,6 +90,10 @@ bool MotionDriver::apply_fault(int card, uint8_t nr, DriverBlock &block, IoctlRe
             block.set_status(*fault->status);
         if (fault->w0)
             block.set_w(0, *fault->w0);
+        for (const auto &[k, value] : fault->words) {
+            if (k >= 0 && static_cast<size_t>(k) < (kMotionBlockSize - 2) / 4)
+                block.set_w(k, value);
+        }
     }
     result = fault->fail_call ? IoctlResult{-1, EIO} : IoctlResult{0, 0};
     return true;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrum::sim {
@@ -145,6 +146,8 @@ struct MotionFault {
     bool unanswered = false;        // the block is left exactly as sent
     int after = 0;                  // requests of that number answered normally first
     int times = -1;                 // how many requests it applies to; -1: all
+    // Reply words written after w0, as (index 1 to 11, value).
+    std::vector<std::pair<int, uint32_t>> words;
 };
 
 class MotionDriver;

@@ -336,6 +336,86 @@ TEST_F(ContinuousPath, ExchangeResults) {
     }
 }
 
+// Only a status of 0x8000 lets an operation go on: the beginning widens the
+// ranges, the ready query takes its byte, the end restores the ranges its
+// reply names. A status the driver left at 0 gives 0 and nothing more; a
+// failed call or another status gives its code and nothing more.
+TEST_F(ContinuousPath, GoesOnOnlyOnStatusOk) {
+    uint8_t ready = 0xAA;
+    const struct Operation {
+        const char *name;
+        Call call;
+        MotionFault reply;              // its words; call result and status come from the answer
+        int16_t failed;                 // the failed-call code
+        std::vector<SentRequest> sent;  // up to and with the operation's own request
+        std::vector<SentRequest> later; // what follows on 0x8000
+        uint8_t ready;                  // the ready byte after 0x8000
+        uint32_t y, z;                  // the ranges of Y and Z after 0x8000
+    } operations[] = {
+        {"begin",
+         [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, AXIS_Z, 5000); },
+         {.nr = 47},
+         -148,
+         {sent(1, 56, {0x7, kBoth, kBoth, kBoth, kNo}, kPreset), sent(1, 47, {0x24, 62})},
+         {sent(1, 3, {AXIS_Y, 141421}), sent(1, 3, {AXIS_Z, 173205})},
+         0xAA,
+         141421,
+         173205},
+        {"ready",
+         [&ready] { return axon_conti_interp_next_ready(1, &ready); },
+         {.nr = 49, .words = {{1, 1}}},
+         -150,
+         {sent(1, 49)},
+         {},
+         1,
+         100000,
+         100000},
+        {"end",
+         [] { return axon_conti_interp_end(1); },
+         {.nr = 48, .words = {{1, AXIS_Y}, {2, AXIS_Z}, {3, 120000}, {4, 130000}}},
+         -149,
+         {sent(1, 48)},
+         {sent(1, 3, {AXIS_Y, 120000}), sent(1, 3, {AXIS_Z, 130000})},
+         0xAA,
+         120000,
+         130000},
+    };
+    const struct Answer {
+        const char *name;
+        bool fail_call;
+        uint16_t status;
+        bool goes_on;
+    } answers[] = {
+        {"status 0x8000", false, 0x8000, true},
+        {"status 0", false, 0, false},
+        {"failed call", true, 0x8000, false},
+        {"status 0x8016", false, 0x8016, false},
+    };
+    for (const auto &op : operations) {
+        for (const auto &a : answers) {
+            SCOPED_TRACE(::testing::Message() << op.name << ", " << a.name);
+            settle();
+            ctl.motion.clear_faults();
+            for (uint16_t axis : {AXIS_Y, AXIS_Z})
+                ASSERT_EQ(axon_set_range(1, axis, 100000), 0);
+            MotionFault fault = op.reply;
+            fault.fail_call = a.fail_call;
+            fault.status = a.status;
+            script({fault});
+            ready = 0xAA;
+            const int16_t code = a.fail_call ? op.failed : a.status == 0x8016 ? -337 : 0;
+            EXPECT_EQ(op.call(), code);
+            std::vector<SentRequest> expected = op.sent;
+            if (a.goes_on)
+                expected.insert(expected.end(), op.later.begin(), op.later.end());
+            EXPECT_EQ(requests(), expected);
+            EXPECT_EQ(ready, a.goes_on ? op.ready : 0xAA);
+            EXPECT_EQ(range(1, 1), a.goes_on ? op.y : 100000u);
+            EXPECT_EQ(range(1, 2), a.goes_on ? op.z : 100000u);
+        }
+    }
+}
+
 // An end whose reply names no axis restores nothing.
 TEST_F(ContinuousPath, EndNamingNoAxis) {
     script({{.nr = 48, .status = 0x8000}});
