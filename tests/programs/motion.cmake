@@ -146,8 +146,9 @@ ostrum_program_test(NAME program.axisrun_tcurve.default STEP PROGRAM axisrun_tcu
 ostrum_program_test(NAME program.axisrun_tcurve.start_failed STEP PROGRAM axisrun_tcurve ENV ${AXON_LIBRARY_PATH}
     EXPECT axisrun_tcurve_start_failed.out SIM --motion-fault 1,40,status:0x8016)
 
-# The shared-object builds need libaxon.so from the ordinary search path and
-# carry no run path of their own.
+# The shared-object builds need libaxon.so from the ordinary search path, name
+# it beside the maths and C libraries, and carry no run path of their own.
+# Entries that the build adds of its own (a sanitizer's runtime) are left out.
 foreach(program axisrun_dyn axisrun_vel axisrun_scurve axisrun_tcurve
         xyzrun_dyn xyzrun_tcurve xyzrun_scurve xyrun_dyn xyrun_tcurve xyrun_scurve)
     ostrum_program_test(NAME program.${program}.without_library STATUS 127
@@ -156,7 +157,7 @@ foreach(program axisrun_dyn axisrun_vel axisrun_scurve axisrun_tcurve
         ENVIRONMENT_MODIFICATION LD_LIBRARY_PATH=unset:)
     ostrum_program_test(NAME program.${program}.dynamic_section
         EXPECT shared_sample_dynamic.out
-        COMMAND sh -c "readelf -d \"$1\" | grep -E '\\((NEEDED|RPATH|RUNPATH)\\)' | grep -E 'libaxon|PATH' | sed 's/.*(\\([A-Z]*\\)).*\\[\\(.*\\)\\]/\\1 \\2/'"
+        COMMAND sh -c "readelf -d \"$1\" | sed -n 's/.*(\\([A-Z]*\\)).*\\[\\(.*\\)\\]/\\1 \\2/p' | grep -E '^(RPATH|RUNPATH) |^NEEDED (libaxon\\.so|libm\\.so\\.6|libc\\.so\\.6)$' | LC_ALL=C sort"
             sh $<TARGET_FILE:${program}>)
 endforeach()
 
