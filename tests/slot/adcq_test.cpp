@@ -235,23 +235,24 @@ TEST_F(Adcq, Calibration) {
         uint16_t gain;
         int16_t offset;
         int cal;
+        float volts; // cal in gain code 4's scale, 20 V over 32768
     } cases[] = {
-        {4096, 8192, 0, 4096},
-        {4096, 16384, 0, 8192},
-        {-8192, 65535, -1, -32768}, // -65536 clamped
-        {-100, 8192, 0, -100},
-        {8191, 65535, 32767, 32767},
-        {0, 8192, -32768, -32768},
+        {4096, 8192, 0, 4096, 2.5f},
+        {4096, 16384, 0, 8192, 5.0f},
+        {-8192, 65535, -1, -32768, -20.0f}, // -65536 clamped
+        {-100, 8192, 0, -100, -0.06103515625f},
+        {8191, 65535, 32767, 32767, 19.9993896484375f},
+        {0, 8192, -32768, -32768, -20.0f},
         // The shift rounds toward minus infinity.
-        {-1, 8191, 0, -1},
-        {1, 8191, 0, 0},
-        {-3, 4096, 0, -2},
-        {3, 4096, 5, 6},
+        {-1, 8191, 0, -1, -0.0006103515625f},
+        {1, 8191, 0, 0, 0.0f},
+        {-3, 4096, 0, -2, -0.001220703125f},
+        {3, 4096, 5, 6, 0.003662109375f},
         // Far outside the module's range: clamped, never wrapped.
-        {INT_MAX, 65535, 0, 32767},
-        {INT_MIN, 65535, 0, -32768},
+        {INT_MAX, 65535, 0, 32767, 19.9993896484375f},
+        {INT_MIN, 65535, 0, -32768, -20.0f},
         // Empty tables calibrate everything to 0.
-        {8191, 0, 0, 0},
+        {8191, 0, 0, 0, 0.0f},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.raw << " " << c.gain << " " << c.offset);
@@ -268,7 +269,7 @@ TEST_F(Adcq, Calibration) {
         // And in the array form.
         float out = 0;
         ADCQ_ARRAY_HEX_TO_FLOAT_cal(&c.raw, &out, 8, 4, 1);
-        EXPECT_EQ(out, static_cast<float>(c.cal) * 20.0f / 32768.0f);
+        EXPECT_EQ(out, c.volts);
     }
 }
 
