@@ -91,11 +91,7 @@ TEST_F(AxisConfig, RequestWords) {
 
 TEST_F(AxisConfig, ChecksInOrderSendNothing) {
     // clang-format off
-    struct Case {
-        const char *name;
-        Call call;
-        int16_t code;
-    } cases[] = {
+    expect_refusals({
         {"pulse closed card", [] { return axon_set_pls_cfg(5, AXIS_X, 1, 1, 1); }, -201},
         {"pulse two axes", [] { return axon_set_pls_cfg(0, 0x3, 1, 1, 1); }, -248},
         {"pulse axis 0x10", [] { return axon_set_pls_cfg(0, 0x10, 1, 1, 1); }, -249},
@@ -135,13 +131,8 @@ TEST_F(AxisConfig, ChecksInOrderSendNothing) {
          [] { return axon_set_mpg(0, AXIS_UNUSED, 0x10, 10, 59, 3); }, -261},
         {"avtri mode 4", [] { return axon_t_set_avtri(0, AXIS_X, 4); }, -229},
         {"interrupt low bits", [] { return axon_set_int_factor(0, AXIS_X, 0x2001); }, -270},
-    };
+    });
     // clang-format on
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.call(), c.code);
-    }
-    EXPECT_TRUE(requests().empty());
 }
 
 TEST_F(AxisConfig, ExchangeResults) {

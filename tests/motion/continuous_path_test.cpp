@@ -33,11 +33,7 @@ class ContinuousPath : public MotionTest {
 };
 
 TEST_F(ContinuousPath, ChecksInOrderSendNothing) {
-    struct Case {
-        const char *name;
-        Call call;
-        int16_t code;
-    } cases[] = {
+    expect_refusals({
         {"begin closed card", [] { return axon_conti_interp_begin(5, AXIS_X, AXIS_X, 0, 1); },
          -201},
         {"begin card 8", [] { return axon_conti_interp_begin(8, AXIS_X, AXIS_Y, 0, 1); }, -201},
@@ -79,12 +75,7 @@ TEST_F(ContinuousPath, ChecksInOrderSendNothing) {
          },
          -201},
         {"end closed card", [] { return axon_conti_interp_end(8); }, -201},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.call(), c.code);
-    }
-    EXPECT_TRUE(requests().empty());
+    });
 }
 
 TEST_F(ContinuousPath, BeginWidensTheOtherAxes) {
@@ -244,13 +235,7 @@ TEST_F(ContinuousPath, EndRestoresTheRanges) {
 }
 
 TEST_F(ContinuousPath, ExchangeResults) {
-    struct Case {
-        const char *name;
-        Call call;
-        std::vector<MotionFault> faults;
-        int16_t code;
-        std::vector<uint8_t> sent_numbers;
-    } cases[] = {
+    expect_exchanges({
         {"begin axes check unanswered",
          [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, 0, 5000); },
          {{.nr = 56, .unanswered = true}},
@@ -327,13 +312,7 @@ TEST_F(ContinuousPath, ExchangeResults) {
          {{.nr = 52, .status = 0x8012}},
          -336,
          {52}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        script(c.faults);
-        EXPECT_EQ(c.call(), c.code);
-        EXPECT_EQ(request_numbers(), c.sent_numbers);
-    }
+    });
 }
 
 // Only a status of 0x8000 lets an operation go on: the beginning widens the

@@ -110,11 +110,7 @@ TEST_F(Interpolation, RequestWords) {
 }
 
 TEST_F(Interpolation, ArgumentTestsInOrderSendNothing) {
-    struct Case {
-        const char *name;
-        Call call;
-        int16_t code;
-    } cases[] = {
+    expect_refusals({
         {"arc direction first",
          [] { return axon_t_arc2_move(5, AXIS_X, AXIS_X, 1, 1, 1, 0x31, 0, 0, 0, 0, 0, 1); }, -253},
         {"first axis repeated before mode and card",
@@ -177,12 +173,7 @@ TEST_F(Interpolation, ArgumentTestsInOrderSendNothing) {
                                       0);
          },
          -251},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.call(), c.code);
-    }
-    EXPECT_TRUE(requests().empty());
+    });
 }
 
 // Failures after the axes status check: that check is the only request sent.
@@ -248,13 +239,7 @@ TEST_F(Interpolation, ExchangeResults) {
     const Call line2 = [] {
         return axon_t_line2_move(0, AXIS_X, AXIS_Y, 1, 8, 1000, 1000, 1, 1, 0, 0);
     };
-    struct Case {
-        const char *name;
-        Call call;
-        std::vector<MotionFault> faults;
-        int16_t code;
-        std::vector<uint8_t> sent_numbers;
-    } cases[] = {
+    expect_exchanges({
         {"axes check failed", line2, {{.nr = 56, .fail_call = true}}, -360, {56}},
         {"axes check unanswered", line2, {{.nr = 56, .unanswered = true}}, -361, {56}},
         {"axes check refused", line2, {{.nr = 56, .status = 0x8016}}, -337, {56}},
@@ -297,13 +282,7 @@ TEST_F(Interpolation, ExchangeResults) {
          {{.nr = 46, .status = 0x8011}},
          -335,
          {56, 46}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        script(c.faults);
-        EXPECT_EQ(c.call(), c.code);
-        EXPECT_EQ(request_numbers(), c.sent_numbers);
-    }
+    });
 }
 
 TEST(DirectionFill, BytesOfTheNamedAxes) {

@@ -90,11 +90,7 @@ TEST_F(SingleAxis, RequestWords) {
 
 TEST_F(SingleAxis, ChecksInOrderSendNothing) {
     // clang-format off
-    struct Case {
-        const char *name;
-        Call call;
-        int16_t code;
-    } cases[] = {
+    expect_refusals({
         {"home closed card", [] { return axon_home_start(5, AXIS_X, 100, 1000, 1000, 8000, 500, 1); },
          -201},
         {"home two axes", [] { return axon_home_start(0, 0x3, 100, 1000, 1000, 8000, 500, 1); },
@@ -137,13 +133,8 @@ TEST_F(SingleAxis, ChecksInOrderSendNothing) {
          [] { return axon_set_synch(0, AXIS_Y, 0, AXIS_Y, 0, 0, 0, 0, 0, 0); }, -252},
         {"synch other above 15", [] { return axon_set_synch(0, AXIS_X, 0, 0x12, 0, 0, 0, 0, 0, 0); },
          -252},
-    };
+    });
     // clang-format on
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.call(), c.code);
-    }
-    EXPECT_TRUE(requests().empty());
 }
 
 TEST_F(SingleAxis, NoAxisIsRefusedBeforeAnyRecordIsRead) {

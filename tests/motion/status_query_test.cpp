@@ -11,18 +11,7 @@ namespace ostrum::test {
 namespace {
 
 // Card 0 an AXONF with M = 1.0, card 1 an axon, card 5 closed.
-class StatusQuery : public MotionTest {
-  protected:
-    void SetUp() override {
-        place(0, TYPE_AXONF, 8000000);
-        place(1, TYPE_AXON, 8000000);
-        place(5, TYPE_AXON);
-        install();
-        ASSERT_EQ(axon_open(0), 0);
-        ASSERT_EQ(axon_open(1), 0);
-        clear_log();
-    }
-};
+class StatusQuery : public OpenCards<TYPE_AXONF, 8000000, TYPE_AXON, 8000000> {};
 
 // Each query with its outputs widened: calls it, returns the result, and
 // stores what it wrote (outputs start at a marker value).

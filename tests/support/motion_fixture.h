@@ -106,15 +106,49 @@ class MotionTest : public ::testing::Test {
         settle();
         clear_log();
     }
+
+    // An operation that fails before anything is sent.
+    struct Refusal {
+        const char *name;
+        Call call;
+        int16_t code;
+    };
+    // Each returns its code, and none of them sends a request.
+    void expect_refusals(const std::vector<Refusal> &cases) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(c.call(), c.code);
+        }
+        EXPECT_TRUE(requests().empty());
+    }
+
+    // An operation run from a fresh start (script) against these faults: its
+    // result and the numbers of the requests it sent.
+    struct Exchange {
+        const char *name;
+        Call call;
+        std::vector<MotionFault> faults;
+        int16_t code;
+        std::vector<uint8_t> sent_numbers;
+    };
+    void expect_exchanges(const std::vector<Exchange> &cases) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            script(c.faults);
+            EXPECT_EQ(c.call(), c.code);
+            EXPECT_EQ(request_numbers(), c.sent_numbers);
+        }
+    }
 };
 
-// Card 0 with M = 1.0 (a register value equals the value) and card 1 with
-// range 100000 (M = 80), both open; card 5 stays closed.
-class TwoOpenCards : public MotionTest {
+// Cards 0 and 1 of these types and ranges, both open; card 5 placed but
+// closed.
+template <uint16_t Type0, uint32_t Range0, uint16_t Type1, uint32_t Range1>
+class OpenCards : public MotionTest {
   protected:
     void SetUp() override {
-        place(0, TYPE_AXON, 8000000);
-        place(1, TYPE_AXON, 100000);
+        place(0, Type0, Range0);
+        place(1, Type1, Range1);
         place(5, TYPE_AXON);
         install();
         ASSERT_EQ(axon_open(0), 0);
@@ -122,5 +156,9 @@ class TwoOpenCards : public MotionTest {
         clear_log();
     }
 };
+
+// Card 0 with M = 1.0 (a register value equals the value) and card 1 with
+// range 100000 (M = 80).
+class TwoOpenCards : public OpenCards<TYPE_AXON, 8000000, TYPE_AXON, 100000> {};
 
 } // namespace ostrum::test
