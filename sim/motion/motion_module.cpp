@@ -157,8 +157,26 @@ void begin(MotionAxisModel &axis, const MotionMove &move) {
 
 double unit(const MotionAxisModel &axis) { return axis.range ? 8000000.0 / axis.range : 1.0; }
 
+namespace {
+
+bool idle(const MotionCardModel &card) {
+    return !card.path.running &&
+           std::all_of(card.axes.begin(), card.axes.end(), [](const MotionAxisModel &axis) {
+               return axis.move.kind == MotionMove::Kind::None;
+           });
+}
+
+} // namespace
+
 void advance(MotionCardModel &card, uint64_t now_us) {
     while (card.last_us < now_us) {
+        // Nothing moves: the steps would change nothing. After a sleep of
+        // years the step clock is far ahead, and stepping it by milliseconds
+        // would take the emulator as long.
+        if (idle(card)) {
+            card.last_us = now_us;
+            break;
+        }
         const uint64_t dt = std::min(kStepUs, now_us - card.last_us);
         for (auto &axis : card.axes)
             step(axis, static_cast<double>(dt) / 1e6);

@@ -115,6 +115,12 @@ ostrum_program_test(NAME sim.version EXPECT ${sim_version}
 ostrum_program_test(NAME sim.step_clock.sleep EXPECT step_clock_sleep.out
     STEP RUN sh -c "a=$(date +%s) && sleep 1000 && b=$(date +%s) && [ $((b - a)) -ge 1000 ] && [ $((b - a)) -le 1001 ] && echo slept 1000 s")
 set_tests_properties(sim.step_clock.sleep PROPERTIES TIMEOUT 2)
+# After sleeps of six centuries, more than the clock's 64 bits of
+# nanoseconds hold, a move still runs to its end at once.
+ostrum_program_test(NAME sim.step_clock.after_centuries EXPECT axisrun_default.out
+    STEP RUN sh -c [=[yes 1000000000 | head -n 20 | xargs -n 1 sleep && exec "$0"]=]
+        $<TARGET_FILE:axisrun>)
+set_tests_properties(sim.step_clock.after_centuries PROPERTIES TIMEOUT 20)
 set(AXON_LIBRARY_PATH "LD_LIBRARY_PATH=$<TARGET_FILE_DIR:Ostrum::axon>")
 
 # The axisrun family.

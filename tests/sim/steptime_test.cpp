@@ -394,6 +394,34 @@ TEST(Steptime, ACppTimedWaitLastsWhatItAskedWhateverWasSkipped) {
     }
 }
 
+// Sleeps of centuries fill the clock only up to 2^63 ns; past that each
+// advance counts up to a second, so the clock keeps moving for status
+// queries and short sleeps, and it never wraps.
+TEST(Steptime, AClockFullOfCenturiesStillMoves) {
+    constexpr uint64_t kFull = uint64_t(1) << 63;
+    struct Case {
+        uint64_t skipped, ns, after;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0,                 UINT64_MAX,  kFull + kS},       // nanosleep of the largest time
+        {kFull - kS,        3 * kS,      kFull + kS},       // crosses: the part beyond counts a second
+        {kFull - 5 * kMs,   3 * kMs,     kFull - 2 * kMs},  // below: in full
+        {kFull - kMs,       3 * kMs,     kFull + 2 * kMs},  // crosses by less than a second: in full
+        {kFull,             UINT64_MAX,  kFull + kS},       // beyond: a second at most
+        {kFull + kS,        100000,      kFull + kS + 100000}, // a status query, exactly
+        {UINT64_MAX - 10,   kS,          UINT64_MAX},       // saturates, never wraps
+        {UINT64_MAX,        1,           UINT64_MAX},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.skipped << " + " << c.ns);
+        ostrum_step_clock clock{c.skipped};
+        ostrum_step_clock_advance(&clock, c.ns);
+        EXPECT_EQ(ostrum_step_clock_skipped(&clock), c.after);
+    }
+}
+
 int spawn_and_wait(const std::vector<std::string> &args, const std::vector<std::string> &env) {
     std::vector<char *> argv, envp;
     for (const auto &a : args)

@@ -43,15 +43,35 @@ static inline uint64_t ostrum_step_clock_skipped(const ostrum_step_clock *c) {
     return __atomic_load_n(&c->skipped_ns, __ATOMIC_SEQ_CST);
 }
 
-/* Adds ns, saturating instead of wrapping: a clock that wrapped would run
- * backwards. */
+/* A sleep "for ever" (the largest time a nanosleep takes, or a few sleeps of
+ * a century) would fill the count, and a full clock stops: so would every
+ * move of the models, and a poll loop after it would never end. So the
+ * clock counts each advance in full up to OSTRUM_STEP_CLOCK_FULL_NS skipped
+ * (2^63 ns, about 292 years) and, past that, at most
+ * OSTRUM_STEP_CLOCK_LATE_STEP_NS (a second) of each: status queries and
+ * short sleeps still move it exactly, for as long again. */
+#define OSTRUM_STEP_CLOCK_FULL_NS (UINT64_C(1) << 63)
+#define OSTRUM_STEP_CLOCK_LATE_STEP_NS UINT64_C(1000000000)
+
+/* The clock after skipping ns from skipped: as above, and saturating rather
+ * than wrapping, since a clock that wrapped would run backwards. */
+static inline uint64_t ostrum_step_clock_after(uint64_t skipped, uint64_t ns) {
+    if (skipped < OSTRUM_STEP_CLOCK_FULL_NS) {
+        if (ns <= OSTRUM_STEP_CLOCK_FULL_NS - skipped)
+            return skipped + ns;
+        ns -= OSTRUM_STEP_CLOCK_FULL_NS - skipped;
+        skipped = OSTRUM_STEP_CLOCK_FULL_NS;
+    }
+    if (ns > OSTRUM_STEP_CLOCK_LATE_STEP_NS)
+        ns = OSTRUM_STEP_CLOCK_LATE_STEP_NS;
+    return UINT64_MAX - skipped < ns ? UINT64_MAX : skipped + ns;
+}
+
 static inline void ostrum_step_clock_advance(ostrum_step_clock *c, uint64_t ns) {
     uint64_t old = __atomic_load_n(&c->skipped_ns, __ATOMIC_SEQ_CST);
-    uint64_t next;
-    do {
-        next = old + ns < old ? UINT64_MAX : old + ns;
-    } while (!__atomic_compare_exchange_n(&c->skipped_ns, &old, next, 1, __ATOMIC_SEQ_CST,
-                                          __ATOMIC_SEQ_CST));
+    while (!__atomic_compare_exchange_n(&c->skipped_ns, &old, ostrum_step_clock_after(old, ns), 1,
+                                        __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+    }
 }
 
 #endif
