@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controller.h"
+#include "core/fault_list.h"
 #include "core/fields.h"
 #include "launcher/port_plan.h"
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrum::sim {
@@ -71,6 +73,18 @@ inline bool parse_slot(const std::string &text, int &slot) {
         return false;
     slot = static_cast<int>(n);
     return true;
+}
+
+// The models of type M that a slot option's SLOT names, with their slots:
+// the one in that slot, or every one for * (kAnyField).
+template <class M> std::vector<std::pair<int, M *>> named_models(SlotDriver &driver, int64_t unit) {
+    std::vector<std::pair<int, M *>> found;
+    for (int slot = 1; slot < kSlotCount; ++slot) {
+        M *m = driver.module<M>(slot);
+        if (m && (unit == kAnyField || unit == slot))
+            found.emplace_back(slot, m);
+    }
+    return found;
 }
 
 // The model of type M in the slot that a --NAME-* option names; an option

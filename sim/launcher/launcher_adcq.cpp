@@ -155,15 +155,10 @@ void add_adcq_options(Launcher &l) {
          }});
     l.finishers.push_back([options, &driver] {
         for (const auto &f : options->faults) {
-            bool placed = false;
-            for (int slot = 1; slot < kSlotCount; ++slot) {
-                auto *module = driver.module<AdcqModule>(slot);
-                if (module && (f.scope.unit == kAnyField || f.scope.unit == slot)) {
-                    module->add_fault(f.scope, f.count);
-                    placed = true;
-                }
-            }
-            if (!placed)
+            const auto modules = named_models<AdcqModule>(driver, f.scope.unit);
+            for (const auto &[slot, module] : modules)
+                module->add_fault(f.scope, f.count);
+            if (modules.empty())
                 throw OptionConflict(
                     "--adcq-fault: no ADCQ module in slot " +
                     (f.scope.unit == kAnyField ? std::string("*") : std::to_string(f.scope.unit)));

@@ -117,10 +117,8 @@ void add_encx_options(Launcher &l) {
     SlotDriver &driver = l.controller.slots;
     l.finishers.push_back([scenarios, &driver] {
         // Every ENCX gets the default scenario where none is given.
-        for (int slot = 1; slot < kSlotCount; ++slot) {
-            if (driver.module<EncxModule>(slot))
-                (*scenarios)[slot];
-        }
+        for (const auto &[slot, m] : named_models<EncxModule>(driver, kAnyField))
+            (*scenarios)[slot];
         for (const auto &[slot, s] : *scenarios)
             apply(driver, slot, s);
     });

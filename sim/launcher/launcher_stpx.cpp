@@ -136,21 +136,19 @@ void add_stpx_options(Launcher &l) {
          }});
     SlotDriver &driver = l.controller.slots;
     l.reports.push_back([options, &driver] {
-        for (int slot = 1; options->report && slot < kSlotCount; ++slot) {
-            if (auto *m = driver.module<StpxModule>(slot))
-                report(slot, *m);
-        }
+        if (!options->report)
+            return;
+        for (const auto &[slot, m] : named_models<StpxModule>(driver, kAnyField))
+            report(slot, *m);
     });
     l.finishers.push_back([options, &driver] {
         for (const auto &[slot, s] : options->scenarios)
             apply(driver, slot, s);
         for (const auto &f : options->faults) {
-            for (int slot = 1; slot < kSlotCount; ++slot) {
-                if (f.scope.unit == slot ||
-                    (f.scope.unit == kAnyField && driver.module<StpxModule>(slot)))
-                    placed_module<StpxModule>(driver, slot, "stpx")
-                        .add_fault(f.scope, static_cast<StpxFault>(f.action.code), f.count);
-            }
+            if (f.scope.unit != kAnyField)
+                placed_module<StpxModule>(driver, static_cast<int>(f.scope.unit), "stpx");
+            for (const auto &[slot, m] : named_models<StpxModule>(driver, f.scope.unit))
+                m->add_fault(f.scope, static_cast<StpxFault>(f.action.code), f.count);
         }
     });
 }
