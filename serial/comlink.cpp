@@ -12,7 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace ostrum::comlink {
+namespace ostrum::serial {
 
 int _fd[COM_PORTS];
 
@@ -77,9 +77,9 @@ void set_read_timer(int fd, uint16_t timeout) {
 
 const char *com_path(uint8_t port) { return valid_port(port) ? kComPaths[port - 1] : nullptr; }
 
-} // namespace ostrum::comlink
+} // namespace ostrum::serial
 
-using namespace ostrum::comlink;
+using namespace ostrum::serial;
 
 extern "C" com_status Open_Com(uint8_t port, uint32_t baud, uint8_t data_bits, uint8_t parity,
                                uint8_t stop) {

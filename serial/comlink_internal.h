@@ -4,7 +4,7 @@
 
 #include <ostrum/comlink.h>
 
-namespace ostrum::comlink {
+namespace ostrum::serial {
 
 // Descriptor of COM n in entry n - 1; 0 when the port is not open.
 extern int _fd[COM_PORTS];
@@ -13,4 +13,4 @@ extern int _fd[COM_PORTS];
 const char *com_path(uint8_t port);
 inline bool valid_port(uint8_t port) { return port >= 1 && port <= COM_PORTS; }
 
-} // namespace ostrum::comlink
+} // namespace ostrum::serial

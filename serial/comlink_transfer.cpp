@@ -9,7 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-using namespace ostrum::comlink;
+using namespace ostrum::serial;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace ostrum::sio {
+namespace ostrum::serial {
 
 sio_node *sio_list = nullptr;
 
@@ -116,9 +116,9 @@ int _sio_trim(int fd) {
     return -1;
 }
 
-} // namespace ostrum::sio
+} // namespace ostrum::serial
 
-using namespace ostrum::sio;
+using namespace ostrum::serial;
 
 extern "C" int sio_open(const char *path, speed_t speed, tcflag_t csize, int parity, int stop) {
     int fd = _sio_device(path);

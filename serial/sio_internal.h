@@ -7,7 +7,7 @@
 
 #include <termios.h>
 
-namespace ostrum::sio {
+namespace ostrum::serial {
 
 // One open port. The layer owns attr and saved_attr; name is the caller's.
 struct sio_node {
@@ -31,4 +31,4 @@ int _sio_trim(int fd);
 // descriptor, which must not invent a record for one the layer never opened.
 sio_node *sio_find(int fd);
 
-} // namespace ostrum::sio
+} // namespace ostrum::serial

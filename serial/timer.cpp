@@ -4,7 +4,7 @@
 
 #include <ostrum/timer.h>
 
-namespace ostrum::timer {
+namespace ostrum::serial {
 
 struct timeval deadline_after(const struct timeval &now, uint32_t us) {
     struct timeval d = now;
@@ -22,7 +22,7 @@ int reached(const struct timeval &now, const struct timeval &deadline) {
     return 0;
 }
 
-} // namespace ostrum::timer
+} // namespace ostrum::serial
 
 namespace {
 
@@ -40,9 +40,9 @@ extern "C" int64_t _time_get_tod(void) {
 }
 
 extern "C" void _time_set_deadline(uint32_t us, struct timeval *deadline) {
-    *deadline = ostrum::timer::deadline_after(time_of_day(), us);
+    *deadline = ostrum::serial::deadline_after(time_of_day(), us);
 }
 
 extern "C" int _time_out(const struct timeval *deadline) {
-    return ostrum::timer::reached(time_of_day(), *deadline);
+    return ostrum::serial::reached(time_of_day(), *deadline);
 }

@@ -75,7 +75,7 @@ TEST_F(ComPorts, OpenChecksItsArgumentsInOrder) {
             << int(c.stop);
     }
     for (int n = 0; n < COM_PORTS; ++n)
-        EXPECT_EQ(comlink::_fd[n], 0);
+        EXPECT_EQ(serial::_fd[n], 0);
 }
 
 TEST_F(ComPorts, OpenSetsTheLineAndRawMode) {
@@ -87,16 +87,16 @@ TEST_F(ComPorts, OpenSetsTheLineAndRawMode) {
     const int master = line(kPath);
     for (const auto &s : speeds) {
         ASSERT_EQ(Open_Com(kCom, s.baud, 8, 0, 0), COM_OK);
-        const struct termios t = settings(comlink::_fd[kCom - 1]);
+        const struct termios t = settings(serial::_fd[kCom - 1]);
         EXPECT_EQ(cfgetospeed(&t), s.code) << s.baud;
         EXPECT_EQ(cfgetispeed(&t), s.code) << s.baud;
         EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
         EXPECT_EQ(t.c_cc[VMIN], 1);
     }
     // Opening an open port again reaches the same descriptor.
-    const int fd = comlink::_fd[kCom - 1];
+    const int fd = serial::_fd[kCom - 1];
     EXPECT_EQ(Open_Com(kCom, 9600, 7, 2, 2), COM_OK);
-    EXPECT_EQ(comlink::_fd[kCom - 1], fd);
+    EXPECT_EQ(serial::_fd[kCom - 1], fd);
     EXPECT_EQ(Close_Com(kCom), COM_OK);
     EXPECT_EQ(descriptors_on(master), 0);
 }
@@ -104,13 +104,13 @@ TEST_F(ComPorts, OpenSetsTheLineAndRawMode) {
 TEST_F(ComPorts, DeviceThatFailsToOpenLeavesTheEntry) {
     ports.block_port("/dev/ttyS7");
     EXPECT_EQ(Open_Com(9, 9600, 8, 0, 0), COM_BAD_PORT);
-    EXPECT_EQ(comlink::_fd[8], 0);
+    EXPECT_EQ(serial::_fd[8], 0);
 }
 
 TEST_F(ComPorts, CloseClearsTheEntryOnce) {
     const int master = open_line();
     EXPECT_EQ(Close_Com(kCom), COM_OK);
-    EXPECT_EQ(comlink::_fd[kCom - 1], 0);
+    EXPECT_EQ(serial::_fd[kCom - 1], 0);
     EXPECT_EQ(descriptors_on(master), 0);
     EXPECT_EQ(Close_Com(kCom), COM_BAD_PORT);
     EXPECT_EQ(Close_Com(0), COM_BAD_PORT);
@@ -204,12 +204,12 @@ TEST_F(ComPorts, ReceiveCmdDiscardsEarlierInputAndTimesOut) {
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(Receive_Cmd(kCom, reply, 1, 0), COM_TIMEOUT);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 90ms);
-    EXPECT_EQ(settings(comlink::_fd[kCom - 1]).c_cc[VTIME], 1);
+    EXPECT_EQ(settings(serial::_fd[kCom - 1]).c_cc[VTIME], 1);
     // A time-out of 256 acts as 0: the read returns at once, with no read
     // timer (a time to wait for that a loaded machine cannot blur).
     EXPECT_EQ(Receive_Cmd(kCom, reply, 256, 0), COM_TIMEOUT);
-    EXPECT_EQ(settings(comlink::_fd[kCom - 1]).c_cc[VTIME], 0);
-    EXPECT_EQ(settings(comlink::_fd[kCom - 1]).c_cc[VMIN], 0);
+    EXPECT_EQ(settings(serial::_fd[kCom - 1]).c_cc[VTIME], 0);
+    EXPECT_EQ(settings(serial::_fd[kCom - 1]).c_cc[VMIN], 0);
 }
 
 TEST_F(ComPorts, ReceiveCmdReadsWhatArrives) {

@@ -76,7 +76,7 @@ TEST(Deadline, NormalisedMicroseconds) {
         {tv(1, 500000), 4294967295u, tv(4296, 467295)},
     };
     for (const auto &c : cases) {
-        const struct timeval d = timer::deadline_after(c.now, c.us);
+        const struct timeval d = serial::deadline_after(c.now, c.us);
         EXPECT_EQ(d.tv_sec, c.deadline.tv_sec) << c.us;
         EXPECT_EQ(d.tv_usec, c.deadline.tv_usec) << c.us;
     }
@@ -90,7 +90,7 @@ TEST(Deadline, ReachedFromThatMomentOn) {
     } cases[] = {{tv(13, 299999), 0}, {tv(13, 300000), -1}, {tv(13, 300001), -1},
                  {tv(12, 900000), 0}, {tv(14, 0), -1},      {tv(-1, 0), 0}};
     for (const auto &c : cases)
-        EXPECT_EQ(timer::reached(c.now, deadline), c.result)
+        EXPECT_EQ(serial::reached(c.now, deadline), c.result)
             << c.now.tv_sec << "." << c.now.tv_usec;
 }
 

@@ -16,11 +16,11 @@
 namespace ostrum::test {
 namespace {
 
-using sio::sio_list;
+using serial::sio_list;
 
 constexpr const char *kPort = "/dev/ttyS2";
 
-sio::sio_node *record_of(int fd) {
+serial::sio_node *record_of(int fd) {
     for (auto *node = sio_list; node; node = node->next)
         if (node->fd == fd)
             return node;

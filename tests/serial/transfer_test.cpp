@@ -123,7 +123,7 @@ TEST_F(Transfer, InputThatCameBeforeIsDiscarded) {
 
 TEST_F(Transfer, FailedWriteGives65535WithTheElapsedTime) {
     // The descriptor closed behind the interface's back: the write fails.
-    close(comlink::_fd[kCom - 1]);
+    close(serial::_fd[kCom - 1]);
     const Result r = transfer(4, 100);
     EXPECT_EQ(r.count, COM_WRITE_FAILED);
     EXPECT_LT(r.elapsed, 50);
