@@ -79,12 +79,7 @@ TEST_F(ContinuousPath, ChecksInOrderSendNothing) {
 }
 
 TEST_F(ContinuousPath, BeginWidensTheOtherAxes) {
-    struct Case {
-        const char *name;
-        Call call;
-        int16_t code;
-        std::vector<SentRequest> expected;
-    } cases[] = {
+    expect_sendings({
         {"three axes, R1 100000",
          [] { return axon_conti_interp_begin(1, AXIS_Y, AXIS_Z, AXIS_U, 5000); },
          0,
@@ -124,14 +119,7 @@ TEST_F(ContinuousPath, BeginWidensTheOtherAxes) {
          [] { return axon_conti_interp_begin(0, AXIS_X, AXIS_Y, 0, 8001); },
          -245,
          {sent(0, 56, {0x3, kBoth, kBoth, kNo, kNo}, kPreset)}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        settle();
-        clear_log();
-        EXPECT_EQ(c.call(), c.code);
-        EXPECT_EQ(requests(), c.expected);
-    }
+    });
     EXPECT_EQ(range(1, 0), 100000u);
     EXPECT_EQ(range(1, 1), 141421u);
     EXPECT_EQ(range(1, 2), 141421u);

@@ -22,30 +22,30 @@ SentRequest axes_check(int card, uint32_t mask, uint32_t x, uint32_t y, uint32_t
 class Interpolation : public TwoOpenCards {};
 
 TEST_F(Interpolation, RequestWords) {
-    struct Case {
-        const char *name;
-        Call call;
-        std::vector<SentRequest> expected;
-    } cases[] = {
+    expect_sendings({
         // SV = V: constant speed; A and D are not validated and go out as 0.
         {"line2 constant speed",
          [] { return axon_t_line2_move(0, AXIS_X, AXIS_Y, 500, 500, 0, 0, 5000, -8000, 8, 0); },
+         0,
          {axes_check(0, 0x3, 1, 0, kNo, kNo),
           sent(0, 42, {0x4, 0, 500, 0, 0, 0x1000, 5000, word(-8000), 8, 0})}},
         {"line2 A = D, axes swapped, offset -1",
          [] { return axon_t_line2_move(0, AXIS_Y, AXIS_X, 100, 8000, 1000, 1000, 0, 7, -1, 0); },
+         0,
          {axes_check(0, 0x3, 1, kNo, kNo, kNo),
           sent(0, 42, {0x1, 100, 8000, 8, 8, 0, 0, 7, 0xFFFFFFFF, 0})}},
         // 1000 and 1001 give the same register; the flag compares raw values.
         {"line2 A != D",
          [] { return axon_t_line2_move(0, AXIS_Z, AXIS_U, 10, 8000, 1000, 1001, -1, 1, 0, 0); },
+         0,
          {axes_check(0, 0xC, kNo, kNo, 0, 1),
           sent(0, 42, {0x2 | 0x3 << 2, 10, 8000, 8, 8, 2, word(-1), 1, 0, 0})}},
         {"line3 Z, X, U",
          [] {
-             return axon_t_line3_move(0, AXIS_Z, AXIS_X, AXIS_U, 10, 8000, 1000, 2000, -5, 0, 7,
-                                      8, 0);
+             return axon_t_line3_move(0, AXIS_Z, AXIS_X, AXIS_U, 10, 8000, 1000, 2000, -5, 0, 7, 8,
+                                      0);
          },
+         0,
          {axes_check(0, 0xD, kNo, kNo, 0, 1),
           sent(0, 43, {0x32, 10, 8000, 8, 16, 2, word(-5), 0, 7, 8, 0})}},
         {"line3 constant speed",
@@ -53,60 +53,62 @@ TEST_F(Interpolation, RequestWords) {
              return axon_t_line3_move(1, AXIS_X, AXIS_Y, AXIS_Z, 80000, 80000, 0, 0, 5000000,
                                       8000000, 3000000, 8, 0);
          },
+         0,
          {axes_check(1, 0x7, 1, 1, 1, kNo),
           sent(1, 43, {0x24, 0, 1000, 0, 0, 0x1000, 5000000, 8000000, 3000000, 8, 0})}},
         {"s-line2 K = L",
          [] {
-             return axon_s_line2_move(1, AXIS_X, AXIS_Y, 1000, 80000, 500000, 500000, 200000,
-                                      -100, 8, 0);
+             return axon_s_line2_move(1, AXIS_X, AXIS_Y, 1000, 80000, 500000, 500000, 200000, -100,
+                                      8, 0);
          },
+         0,
          {axes_check(1, 0x3, 1, 0, kNo, kNo),
           sent(1, 44, {0x4, 12, 1000, 10000, 10000, 4, 200000, word(-100), 8, 0})}},
         // The S-curve point over the larger distance: 200000 - 8 - 25453.
         {"s-line2 K != L",
          [] {
-             return axon_s_line2_move(1, AXIS_X, AXIS_Y, 1000, 80000, 500000, 800000, -100,
-                                      -200000, 8, 0);
+             return axon_s_line2_move(1, AXIS_X, AXIS_Y, 1000, 80000, 500000, 800000, -100, -200000,
+                                      8, 0);
          },
+         0,
          {axes_check(1, 0x3, 0, 0, kNo, kNo),
           sent(1, 44, {0x4, 12, 1000, 10000, 6250, 7, word(-100), word(-200000), 174539, 0})}},
         // Largest of -300, 1000 and 50 is 1000: 1000 - 8 - 25453 goes out negative.
         {"s-line3 K != L",
          [] {
-             return axon_s_line3_move(1, AXIS_U, AXIS_Y, AXIS_X, 1000, 80000, 500000, 800000,
-                                      -300, 1000, 50, 8, 0);
+             return axon_s_line3_move(1, AXIS_U, AXIS_Y, AXIS_X, 1000, 80000, 500000, 800000, -300,
+                                      1000, 50, 8, 0);
          },
+         0,
          {axes_check(1, 0xB, 1, 1, kNo, 0),
           sent(1, 45,
                {0x3 | 1 << 2 | 0 << 4, 12, 1000, 10000, 6250, 7, word(-300), 1000, 50,
                 word(1000 - 8 - 25453), 0})}},
         // Constant speed: no deceleration point, the offset has no effect.
         {"arc constant speed",
-         [] { return axon_t_arc2_move(0, AXIS_X, AXIS_Y, 500, 500, 0, ARC_CW, 100, 0, 0, 0, 8, 0); },
+         [] {
+             return axon_t_arc2_move(0, AXIS_X, AXIS_Y, 500, 500, 0, ARC_CW, 100, 0, 0, 0, 8, 0);
+         },
+         0,
          {axes_check(0, 0x3, kBoth, kBoth, kNo, kNo),
           sent(0, 46, {0x4, 0, 500, 0, ARC_CW, 0x1000, 100, 0, 0, 0, 0, 0})}},
         {"arc full circle",
          [] {
-             return axon_t_arc2_move(1, AXIS_X, AXIS_Y, 1000, 50000, 100000, ARC_CCW, -10000, 0,
-                                     0, 0, 0, 0);
+             return axon_t_arc2_move(1, AXIS_X, AXIS_Y, 1000, 50000, 100000, ARC_CCW, -10000, 0, 0,
+                                     0, 0, 0);
          },
+         0,
          {axes_check(1, 0x3, kBoth, kBoth, kNo, kNo),
           sent(1, 46, {0x4, 12, 625, 10, ARC_CCW, 1, word(-10000), 0, 0, 0, 44073, 0})}},
         {"arc full circle, offset 8, on Y and Z",
          [] {
-             return axon_t_arc2_move(1, AXIS_Z, AXIS_Y, 1000, 50000, 100000, ARC_CCW, -10000, 0,
-                                     0, 0, 8, 0);
+             return axon_t_arc2_move(1, AXIS_Z, AXIS_Y, 1000, 50000, 100000, ARC_CCW, -10000, 0, 0,
+                                     0, 8, 0);
          },
+         0,
          {axes_check(1, 0x6, kNo, kBoth, kBoth, kNo),
           sent(1, 46, {0x2 | 1 << 2, 12, 625, 10, ARC_CCW, 1, word(-10000), 0, 0, 0, 44065, 0})}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        settle();
-        clear_log();
-        EXPECT_EQ(c.call(), 0);
-        EXPECT_EQ(requests(), c.expected);
-    }
+    });
 }
 
 TEST_F(Interpolation, ArgumentTestsInOrderSendNothing) {
@@ -178,61 +180,58 @@ TEST_F(Interpolation, ArgumentTestsInOrderSendNothing) {
 
 // Failures after the axes status check: that check is the only request sent.
 TEST_F(Interpolation, ProfileFailuresAfterTheAxesCheck) {
-    struct Case {
-        const char *name;
-        Call call;
-        int16_t code;
-        SentRequest check;
-    } cases[] = {
+    expect_sendings({
         {"SV above V",
-         [] { return axon_t_line2_move(0, AXIS_X, AXIS_Y, 9, 8, 1000, 1000, 1, 1, 0, 0); }, -247,
-         axes_check(0, 0x3, 1, 1, kNo, kNo)},
+         [] { return axon_t_line2_move(0, AXIS_X, AXIS_Y, 9, 8, 1000, 1000, 1, 1, 0, 0); },
+         -247,
+         {axes_check(0, 0x3, 1, 1, kNo, kNo)}},
         {"constant speed V out of limits",
-         [] { return axon_t_line2_move(0, AXIS_X, AXIS_Y, 8001, 8001, 0, 0, 1, 1, 0, 0); }, -245,
-         axes_check(0, 0x3, 1, 1, kNo, kNo)},
+         [] { return axon_t_line2_move(0, AXIS_X, AXIS_Y, 8001, 8001, 0, 0, 1, 1, 0, 0); },
+         -245,
+         {axes_check(0, 0x3, 1, 1, kNo, kNo)}},
         {"SV out of limits",
          [] {
              return axon_t_line3_move(1, AXIS_X, AXIS_Y, AXIS_Z, 79, 8000, 10000, 10000, 0, 0, -1,
                                       0, 0);
          },
-         -244, axes_check(1, 0x7, kNo, kNo, 0, kNo)},
+         -244,
+         {axes_check(1, 0x7, kNo, kNo, 0, kNo)}},
         {"line3 D",
          [] {
              return axon_t_line3_move(0, AXIS_X, AXIS_Y, AXIS_Z, 1, 8, 1000, 124, 1, 1, 1, 0, 0);
          },
-         -234, axes_check(0, 0x7, 1, 1, 1, kNo)},
+         -234,
+         {axes_check(0, 0x7, 1, 1, 1, kNo)}},
         {"S-curve SV = V",
          [] { return axon_s_line2_move(0, AXIS_X, AXIS_Y, 10, 10, 1000000, 1000000, 1, 1, 0, 0); },
-         -247, axes_check(0, 0x3, 1, 1, kNo, kNo)},
+         -247,
+         {axes_check(0, 0x3, 1, 1, kNo, kNo)}},
         {"S-curve K 0",
-         [] { return axon_s_line2_move(0, AXIS_X, AXIS_Y, 1, 10, 0, 0, 1, 1, 0, 0); }, -235,
-         axes_check(0, 0x3, 1, 1, kNo, kNo)},
+         [] { return axon_s_line2_move(0, AXIS_X, AXIS_Y, 1, 10, 0, 0, 1, 1, 0, 0); },
+         -235,
+         {axes_check(0, 0x3, 1, 1, kNo, kNo)}},
         // The deceleration point would divide by L = 0.
         {"S-curve L 0",
          [] {
              return axon_s_line3_move(0, AXIS_X, AXIS_Y, AXIS_Z, 1, 10, 1000000, 0, 1, 1, 1, 0, 0);
          },
-         -236, axes_check(0, 0x7, 1, 1, 1, kNo)},
+         -236,
+         {axes_check(0, 0x7, 1, 1, 1, kNo)}},
         {"arc A",
          [] {
              return axon_t_arc2_move(1, AXIS_X, AXIS_Y, 100, 200, 9999, ARC_CW, 5, 0, 0, 0, 0, 0);
          },
-         -233, axes_check(1, 0x3, kBoth, kBoth, kNo, kNo)},
+         -233,
+         {axes_check(1, 0x3, kBoth, kBoth, kNo, kNo)}},
         // 2001 / 20000 = 0: no deceleration, the move is not sent.
         {"arc without deceleration",
          [] {
              return axon_t_arc2_move(1, AXIS_X, AXIS_Y, 1000, 1001, 10000, ARC_CCW, -500, 0, -500,
                                      500, 0, 0);
          },
-         -330, axes_check(1, 0x3, kBoth, kBoth, kNo, kNo)},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        settle();
-        clear_log();
-        EXPECT_EQ(c.call(), c.code);
-        EXPECT_EQ(requests(), std::vector<SentRequest>{c.check});
-    }
+         -330,
+         {axes_check(1, 0x3, kBoth, kBoth, kNo, kNo)}},
+    });
 }
 
 TEST_F(Interpolation, ExchangeResults) {

@@ -139,6 +139,24 @@ class MotionTest : public ::testing::Test {
             EXPECT_EQ(request_numbers(), c.sent_numbers);
         }
     }
+
+    // An operation run with every axis idle: its result and the requests it
+    // sent, whole.
+    struct Sending {
+        const char *name;
+        Call call;
+        int16_t code;
+        std::vector<SentRequest> sent;
+    };
+    void expect_sendings(const std::vector<Sending> &cases) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            settle();
+            clear_log();
+            EXPECT_EQ(c.call(), c.code);
+            EXPECT_EQ(requests(), c.sent);
+        }
+    }
 };
 
 // Cards 0 and 1 of these types and ranges, both open; card 5 placed but
