@@ -13,7 +13,8 @@ const char *const kFaultGrammarHelp =
     "where requests carry one; * or left out for any), ACTION NAME[:ARG...]. The first\n"
     "N matching requests are answered normally (after=N), then N of them get the fault\n"
     "(times=N; default every one). Faults are tried in the order given; the first that\n"
-    "takes a request answers it.";
+    "takes a request answers it. A fault that could never fire (no model placed where\n"
+    "it points, or a request its model does not have) is refused.";
 
 namespace {
 

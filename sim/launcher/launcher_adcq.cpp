@@ -159,9 +159,8 @@ void add_adcq_options(Launcher &l) {
             for (const auto &[slot, module] : modules)
                 module->add_fault(f.scope, f.count);
             if (modules.empty())
-                throw OptionConflict(
-                    "--adcq-fault: no ADCQ module in slot " +
-                    (f.scope.unit == kAnyField ? std::string("*") : std::to_string(f.scope.unit)));
+                throw untaken_fault("--adcq-fault", "ADCQ module",
+                                    fault_place("slot", f.scope.unit));
         }
         for (const auto &[slot, s] : options->scenarios) {
             auto *module = driver.module<AdcqModule>(slot);

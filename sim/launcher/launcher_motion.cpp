@@ -15,6 +15,8 @@ struct MotionScenario {
     std::set<int> placed_cards;
     // Cards named by --motion-signals and --motion-home, which need a module.
     std::set<int> axis_cards;
+    // The card of each --motion-fault, kAnyField for *.
+    std::vector<int64_t> fault_cards;
     bool proc_unreadable = false;
     bool proc_text_set = false;
     std::string proc_text;
@@ -60,10 +62,20 @@ std::string place_module(MotionDriver &driver, MotionScenario &scenario, const s
 
 enum MotionFaultAction { kFail, kUnanswered, kStatus, kFailStatus };
 
+// A request number the model answers: a fault on any other could never
+// take a request.
+bool answered_request(const std::string &text, int64_t &nr) {
+    unsigned long n = 0;
+    if (!parse_number(text, 0, 255, n) || !MotionDriver::handlers().count(static_cast<uint8_t>(n)))
+        return false;
+    nr = static_cast<int64_t>(n);
+    return true;
+}
+
 const FaultGrammar kMotionFaults{
     "--motion-fault",
     {"card", 0, 7},
-    {"nr", 0, 255},
+    {"nr", answered_request},
     std::nullopt,
     {
         {"fail", kFail, {}},
@@ -74,10 +86,11 @@ const FaultGrammar kMotionFaults{
     "",
 };
 
-std::string add_fault(MotionDriver &driver, const std::string &value) {
+std::string add_fault(MotionDriver &driver, MotionScenario &scenario, const std::string &value) {
     ParsedFault parsed;
     if (auto e = parse_fault(kMotionFaults, value, parsed); !e.empty())
         return e;
+    scenario.fault_cards.push_back(parsed.scope.unit);
     MotionFault fault;
     fault.card = static_cast<int>(parsed.scope.unit);
     fault.nr = static_cast<uint8_t>(parsed.scope.request);
@@ -168,10 +181,11 @@ void add_motion_options(Launcher &l) {
          }});
     l.options.push_back(
         {"--motion-fault", "CARD,NR,ACTION[,after=N][,times=N]",
-         "script the answer to motion request NR on CARD (* for any card): fail (the\n"
-         "call fails), status:S[:D] (answer status S, detail D in w0), fail-status:S[:D]\n"
-         "(both), unanswered (the block is left as sent)",
-         [&driver](const std::string &v) { return add_fault(driver, v); }});
+         "script the answer to motion request NR on CARD (* for any card; NR one that\n"
+         "the model answers, * for any): fail (the call fails), status:S[:D] (answer\n"
+         "status S, detail D in w0), fail-status:S[:D] (both), unanswered (the block is\n"
+         "left as sent)",
+         [scenario, &driver](const std::string &v) { return add_fault(driver, *scenario, v); }});
     l.options.push_back(
         {"--motion-signals", "CARD,AXIS,SIGNALS[,IN3]",
          "set the motion input signals of AXIS (x, y, z or u): SIGNALS is the active-signal\n"
@@ -202,6 +216,13 @@ void add_motion_options(Launcher &l) {
             if (!driver.card(card).present)
                 throw OptionConflict("--motion-signals/--motion-home: no motion module in card " +
                                      std::to_string(card));
+        for (int64_t card : scenario->fault_cards) {
+            bool taken = false;
+            for (int c = 0; c < kMotionCards; ++c)
+                taken = taken || ((card == kAnyField || card == c) && driver.card(c).present);
+            if (!taken)
+                throw untaken_fault("--motion-fault", "motion module", fault_place("card", card));
+        }
         if (scenario->proc_text_set && scenario->proc_unreadable)
             throw OptionConflict("--proc-axon and --proc-axon-unreadable cannot be given together");
         driver.install();

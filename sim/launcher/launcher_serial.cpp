@@ -176,9 +176,12 @@ void add_serial_options(Launcher &l) {
          "characters)",
          [scenario](const std::string &v) { return add_fault(*scenario, v); }});
     l.finishers.push_back([scenario] {
-        for (const auto &f : scenario->faults)
-            if (!f.path.empty() && !scenario->module_ports.count(f.path))
-                throw OptionConflict("--rmx-fault: no rmx module on " + f.path);
+        for (const auto &f : scenario->faults) {
+            if (f.path.empty() ? scenario->module_ports.empty()
+                               : !scenario->module_ports.count(f.path))
+                throw untaken_fault("--rmx-fault", "rmx module",
+                                    f.path.empty() ? "on any port" : "on " + f.path);
+        }
     });
 }
 

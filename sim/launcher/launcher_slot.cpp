@@ -105,6 +105,8 @@ struct SlotScenario {
     bool placed = false;
     bool board = false;
     std::array<bool, kSlotCount> used{};
+    // The node of each --slot-fault, kAnyField for *.
+    std::vector<int64_t> fault_nodes;
 };
 
 // Places the module named by MODULE in the slot; option names the option
@@ -150,12 +152,29 @@ const FaultGrammar kSlotFaults{
     {{"fail", 0, {}}}, "fail",
 };
 
-std::string add_fault(SlotDriver &driver, const std::string &value) {
+std::string add_fault(SlotDriver &driver, SlotScenario &s, const std::string &value) {
     ParsedFault parsed;
     if (auto e = parse_fault(kSlotFaults, value, parsed); !e.empty())
         return e;
     driver.add_fault(parsed.scope, parsed.count);
+    s.fault_nodes.push_back(parsed.scope.unit);
     return "";
+}
+
+// Only a node left out with --slot-missing takes no request.
+void check_faults(const SlotDriver &driver, const SlotScenario &s) {
+    for (int64_t node : s.fault_nodes) {
+        bool taken = false;
+        for (int n = 0; n < kSlotNodes; ++n)
+            taken = taken || ((node == kAnyField || node == n) && driver.has_node(n));
+        if (!taken)
+            throw untaken_fault("--slot-fault", "node",
+                                node == kAnyField ? "for any slot"
+                                : node == kSystemDevice
+                                    ? "for sys (--slot-missing sys)"
+                                    : "for slot " + std::to_string(node) + " (--slot-missing " +
+                                          std::to_string(node) + ")");
+    }
 }
 
 } // namespace
@@ -196,13 +215,15 @@ void add_slot_options(Launcher &l) {
                              driver.omit_node(node);
                              return std::string();
                          }});
-    l.options.push_back({"--slot-fault", "SLOT,NR[,REG][,fail][,after=N][,times=N]",
-                         "make slot request NR on SLOT (0-8, sys, or * for any) fail; REG: only\n"
-                         "for that register or address (word 6 of the request)",
-                         [&driver](const std::string &v) { return add_fault(driver, v); }});
+    l.options.push_back(
+        {"--slot-fault", "SLOT,NR[,REG][,fail][,after=N][,times=N]",
+         "make slot request NR on SLOT (0-8, sys, or * for any) fail; REG: only\n"
+         "for that register or address (word 6 of the request)",
+         [scenario, &driver](const std::string &v) { return add_fault(driver, *scenario, v); }});
     l.finishers.push_back([scenario, &driver, &l] {
         if (!scenario->placed && !l.bare)
             place_default_slots(driver);
+        check_faults(driver, *scenario);
         driver.install();
     });
 }

@@ -145,10 +145,12 @@ void add_stpx_options(Launcher &l) {
         for (const auto &[slot, s] : options->scenarios)
             apply(driver, slot, s);
         for (const auto &f : options->faults) {
-            if (f.scope.unit != kAnyField)
-                placed_module<StpxModule>(driver, static_cast<int>(f.scope.unit), "stpx");
-            for (const auto &[slot, m] : named_models<StpxModule>(driver, f.scope.unit))
+            const auto modules = named_models<StpxModule>(driver, f.scope.unit);
+            for (const auto &[slot, m] : modules)
                 m->add_fault(f.scope, static_cast<StpxFault>(f.action.code), f.count);
+            if (modules.empty())
+                throw untaken_fault("--stpx-fault", "STPX module",
+                                    fault_place("slot", f.scope.unit));
         }
     });
 }

@@ -89,6 +89,7 @@ class SlotDriver {
     template <class M> M *module(int slot) { return dynamic_cast<M *>(modules_.at(slot).get()); }
     // Leaves a node out: opening it fails.
     void omit_node(int slot);
+    bool has_node(int slot) const { return !omitted_.at(slot); }
     void install();
 
     // Register files, one 32-bit word per register.
