@@ -122,11 +122,25 @@ TEST_F(Transfer, InputThatCameBeforeIsDiscarded) {
 }
 
 TEST_F(Transfer, FailedWriteGives65535WithTheElapsedTime) {
-    // The descriptor closed behind the interface's back: the write fails.
-    close(serial::_fd[kCom - 1]);
-    const Result r = transfer(4, 100);
+    // The port's descriptor is swapped behind the interface's back for the
+    // read end of a pipe, which refuses writes. The number stays taken: a
+    // number merely closed could be reused at once by another thread of this
+    // process, and the write would then go somewhere and succeed.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(dup2(ends[0], serial::_fd[kCom - 1]), serial::_fd[kCom - 1]);
+    close(ends[0]);
+    close(ends[1]);
+    const auto t0 = std::chrono::steady_clock::now();
+    const Result r = transfer(4, kLong);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
     EXPECT_EQ(r.count, COM_WRITE_FAILED);
-    EXPECT_LT(r.elapsed, 50);
+    // The time until the failure, not the time-out: no longer than the call
+    // itself took, however slow a loaded machine makes it.
+    EXPECT_LT(r.elapsed, kLong);
+    EXPECT_LE(r.elapsed, ms + 1);
 }
 
 // A clock that reads fake_start_us first and later_us after it at every
