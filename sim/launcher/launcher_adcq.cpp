@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace ostrum::sim {
 
@@ -131,7 +133,9 @@ void add_adcq_options(Launcher &l) {
          "    starts (default 8)\n"
          "image=FILE  keep the EEPROM's 64 words in FILE (128 bytes, word N of the\n"
          "    chip's own address at byte 2N, low byte first); created erased (0xFFFF)\n"
-         "    when missing; every programmed word is written through at once",
+         "    when missing; every programmed word is written through at once. The\n"
+         "    file is locked while ostrum-sim runs: one file serves one slot of one\n"
+         "    emulator",
          [options](const std::string &v) { return add_adcq(options->scenarios, v); }});
     l.options.push_back(
         {"--adcq-fault", "SLOT,OP[,never][,after=N][,times=N]",
@@ -154,6 +158,9 @@ void add_adcq_options(Launcher &l) {
              return std::make_unique<AdcqModule>();
          }});
     l.finishers.push_back([options, &driver] {
+        // The file of each slot's image, by device and inode: two spellings
+        // of one file are one image.
+        std::map<std::pair<dev_t, ino_t>, int> images;
         for (const auto &f : options->faults) {
             const auto modules = named_models<AdcqModule>(driver, f.scope.unit);
             for (const auto &[slot, module] : modules)
@@ -175,11 +182,20 @@ void add_adcq_options(Launcher &l) {
             if (s.busy)
                 module->eeprom.set_busy_samples(*s.busy);
             if (!s.image.empty()) {
+                struct stat st {};
+                if (stat(s.image.c_str(), &st) == 0) {
+                    if (auto it = images.find({st.st_dev, st.st_ino}); it != images.end())
+                        throw OptionConflict("--adcq: slots " + std::to_string(it->second) +
+                                             " and " + std::to_string(slot) +
+                                             " name one EEPROM image: " + s.image);
+                }
                 try {
                     module->eeprom.use_image(s.image);
                 } catch (const std::runtime_error &e) {
                     throw OptionConflict(std::string("--adcq: ") + e.what());
                 }
+                if (stat(s.image.c_str(), &st) == 0)
+                    images[{st.st_dev, st.st_ino}] = slot;
             }
         }
     });

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,15 @@ void EepromImage::open(const std::string &path, std::array<uint16_t, 64> &words)
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         throw std::runtime_error(reason(path, "cannot open"));
+    // Held while the chip lives: two chips on one file would overwrite each
+    // other's words, whether in one emulator or two.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const std::string why = errno == EWOULDBLOCK
+                                    ? "EEPROM image " + path + ": in use by another emulated chip"
+                                    : reason(path, "cannot lock");
+        close(fd);
+        throw std::runtime_error(why);
+    }
     struct stat st {};
     uint8_t bytes[kImageSize];
     if (fstat(fd, &st) != 0) {

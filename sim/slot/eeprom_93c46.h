@@ -17,7 +17,9 @@ namespace ostrum::sim {
 
 // The image file of a chip: 128 bytes, word N (the chip's own address) at
 // bytes 2N (low) and 2N+1 (high). Every programmed word is written through
-// at once, so a program killed after a write leaves it in the file.
+// at once, so a program killed after a write leaves it in the file. The
+// file is locked (flock, exclusive) while it is open: a second chip, in
+// this process or another, cannot open it.
 class EepromImage {
   public:
     EepromImage() = default;

@@ -14,6 +14,28 @@ ostrum_program_test(NAME sim.adcq.image_two_runs EXPECT adcq_two_runs.out
         echo "status $?"
         rm -f "$1"]=] adcq ${CMAKE_CURRENT_BINARY_DIR}/adcq-image.bin
         $<TARGET_FILE:ostrum-sim> $<TARGET_FILE:adcqprobe>)
+# One image file serves one chip: two slots naming one file (spelt two ways,
+# created by the first) are refused, and so is a second emulator while the
+# first runs (the inner one started by the first one's program).
+ostrum_program_test(NAME sim.adcq.image_twice STATUS 125
+    COMMAND sh -c [=[
+        rm -f "$1"
+        "$2" --slot 2=adcq --slot 3=adcq --adcq "2,image=$1" --adcq "3,image=${1%/*}/./${1##*/}" -- true
+        s=$?
+        rm -f "$1"
+        exit $s]=] adcq ${CMAKE_CURRENT_BINARY_DIR}/adcq-twice.bin
+        $<TARGET_FILE:ostrum-sim>
+    STDERR "ostrum-sim: --adcq: slots 2 and 3 name one EEPROM image: ${CMAKE_CURRENT_BINARY_DIR}/./adcq-twice.bin (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.adcq.image_in_use STATUS 125
+    COMMAND sh -c [=[
+        rm -f "$1"
+        "$2" --slot 2=adcq --adcq "2,image=$1" -- env -u LD_PRELOAD -u UMOCKDEV_DIR \
+            "$2" --slot 4=adcq --adcq "4,image=$1" -- true
+        s=$?
+        rm -f "$1"
+        exit $s]=] adcq ${CMAKE_CURRENT_BINARY_DIR}/adcq-in-use.bin
+        $<TARGET_FILE:ostrum-sim>
+    STDERR "ostrum-sim: --adcq: EEPROM image ${CMAKE_CURRENT_BINARY_DIR}/adcq-in-use.bin: in use by another emulated chip (see ostrum-sim --help)")
 # Without an image every run starts from an erased chip.
 ostrum_program_test(NAME sim.adcq.no_image EXPECT adcq_no_image.out
     SIM --slot 2=adcq

@@ -309,9 +309,14 @@ TEST_F(AdcqImage, WordsAreWrittenThrough) {
     ASSERT_EQ(ADCQ_EE_Write(S, 1, 0x00FF), 1);
     EXPECT_EQ(bytes(), expect);
 
-    // Another chip on the same image reads what this one wrote.
+    // While this chip holds the image no other takes it; once this one
+    // keeps its words elsewhere, the next one reads what it wrote.
     Chip other;
+    EXPECT_THROW(other.use_image(path), std::runtime_error);
+    const std::string elsewhere = path + ".2";
+    chip().use_image(elsewhere);
     other.use_image(path);
+    unlink(elsewhere.c_str());
     EXPECT_EQ(other.word(32), 0x8000);
     EXPECT_EQ(other.word(0), 0xFFFF);
 }
