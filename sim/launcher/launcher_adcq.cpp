@@ -133,9 +133,11 @@ void add_adcq_options(Launcher &l) {
          "    starts (default 8)\n"
          "image=FILE  keep the EEPROM's 64 words in FILE (128 bytes, word N of the\n"
          "    chip's own address at byte 2N, low byte first); created erased (0xFFFF)\n"
-         "    when missing; every programmed word is written through at once. The\n"
-         "    file is locked while ostrum-sim runs: one file serves one slot of one\n"
-         "    emulator",
+         "    when missing. The library sends address and data bits in the reverse\n"
+         "    order of the chip, so the file holds both reversed: word 0 = 0x1234 in the\n"
+         "    file reads 0x2C48 at address 0, and address 1 is word 32 (bytes 64-65).\n"
+         "    Every programmed word is written through at once. The file is locked\n"
+         "    while ostrum-sim runs: one file serves one slot of one emulator",
          [options](const std::string &v) { return add_adcq(options->scenarios, v); }});
     l.options.push_back(
         {"--adcq-fault", "SLOT,OP[,never][,after=N][,times=N]",

@@ -36,6 +36,22 @@ ostrum_program_test(NAME sim.adcq.image_in_use STATUS 125
         exit $s]=] adcq ${CMAKE_CURRENT_BINARY_DIR}/adcq-in-use.bin
         $<TARGET_FILE:ostrum-sim>
     STDERR "ostrum-sim: --adcq: EEPROM image ${CMAKE_CURRENT_BINARY_DIR}/adcq-in-use.bin: in use by another emulated chip (see ostrum-sim --help)")
+# The layout of an image as --help gives it: word 0 = 0x1234 reads 0x2C48 at
+# address 0, and word 32 = 0x8000 (bytes 64-65) reads 0x0001 at address 1.
+ostrum_program_test(NAME sim.adcq.image_layout EXPECT adcq_image_layout.out
+    COMMAND sh -c [=[
+        ff() { head -c "$1" /dev/zero | tr '\000' '\377'
+        }
+        { printf '\064\022'
+          ff 62
+          printf '\000\200'
+          ff 62
+        } > "$1"
+        "$2" --slot 2=adcq --adcq "2,image=$1" -- "$3" 2 read 0 read 1
+        s=$?
+        rm -f "$1"
+        exit $s]=] adcq ${CMAKE_CURRENT_BINARY_DIR}/adcq-layout.bin
+        $<TARGET_FILE:ostrum-sim> $<TARGET_FILE:adcqprobe>)
 # Without an image every run starts from an erased chip.
 ostrum_program_test(NAME sim.adcq.no_image EXPECT adcq_no_image.out
     SIM --slot 2=adcq
