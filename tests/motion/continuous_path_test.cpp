@@ -312,16 +312,18 @@ TEST_F(ContinuousPath, GoesOnOnlyOnStatusOk) {
     const struct Operation {
         const char *name;
         Call call;
-        MotionFault reply;              // its words; call result and status come from the answer
-        int16_t failed;                 // the failed-call code
-        std::vector<SentRequest> sent;  // up to and with the operation's own request
-        std::vector<SentRequest> later; // what follows on 0x8000
-        uint8_t ready;                  // the ready byte after 0x8000
-        uint32_t y, z;                  // the ranges of Y and Z after 0x8000
+        uint8_t nr;                                  // its request number
+        std::vector<std::pair<int, uint32_t>> words; // its reply words (MotionFault::words)
+        int16_t failed;                              // the failed-call code
+        std::vector<SentRequest> sent;               // up to and with the operation's own request
+        std::vector<SentRequest> later;              // what follows on 0x8000
+        uint8_t ready;                               // the ready byte after 0x8000
+        uint32_t y, z;                               // the ranges of Y and Z after 0x8000
     } operations[] = {
         {"begin",
          [] { return axon_conti_interp_begin(1, AXIS_X, AXIS_Y, AXIS_Z, 5000); },
-         {.nr = 47},
+         47,
+         {},
          -148,
          {sent(1, 56, {0x7, kBoth, kBoth, kBoth, kNo}, kPreset), sent(1, 47, {0x24, 62})},
          {sent(1, 3, {AXIS_Y, 141421}), sent(1, 3, {AXIS_Z, 173205})},
@@ -330,7 +332,8 @@ TEST_F(ContinuousPath, GoesOnOnlyOnStatusOk) {
          173205},
         {"ready",
          [&ready] { return axon_conti_interp_next_ready(1, &ready); },
-         {.nr = 49, .words = {{1, 1}}},
+         49,
+         {{1, 1}},
          -150,
          {sent(1, 49)},
          {},
@@ -339,7 +342,8 @@ TEST_F(ContinuousPath, GoesOnOnlyOnStatusOk) {
          100000},
         {"end",
          [] { return axon_conti_interp_end(1); },
-         {.nr = 48, .words = {{1, AXIS_Y}, {2, AXIS_Z}, {3, 120000}, {4, 130000}}},
+         48,
+         {{1, AXIS_Y}, {2, AXIS_Z}, {3, 120000}, {4, 130000}},
          -149,
          {sent(1, 48)},
          {sent(1, 3, {AXIS_Y, 120000}), sent(1, 3, {AXIS_Z, 130000})},
@@ -365,7 +369,8 @@ TEST_F(ContinuousPath, GoesOnOnlyOnStatusOk) {
             ctl.motion.clear_faults();
             for (uint16_t axis : {AXIS_Y, AXIS_Z})
                 ASSERT_EQ(axon_set_range(1, axis, 100000), 0);
-            MotionFault fault = op.reply;
+            // Call result and status come from the answer.
+            MotionFault fault{.nr = op.nr, .words = op.words};
             fault.fail_call = a.fail_call;
             fault.status = a.status;
             script({fault});
