@@ -242,7 +242,9 @@ TEST_F(PortLayer, PortNeverTakesAStandardDescriptor) {
     // No placeholder of the open is left behind on descriptor 0. (In this
     // process the emulator's own end of the connection may take 0, so an
     // open descriptor 0 is no failure in itself.)
-    EXPECT_FALSE(is_open(0) && (fcntl(0, F_GETFL) & O_PATH) != 0);
+    // One reading: 0 may be closed between two.
+    const int flags = fcntl(0, F_GETFL);
+    EXPECT_FALSE(flags != -1 && (flags & O_PATH) != 0);
     EXPECT_EQ(records(), 1u);
     EXPECT_EQ(sio_close(fd), 0);
 }

@@ -15,11 +15,23 @@ inline bool close_on_exec(int fd) { return (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 
 class ClosedStdin {
   public:
     ClosedStdin() : saved_(fcntl(0, F_DUPFD_CLOEXEC, 3)) { close(0); }
+    // Another thread of the process (the emulator's, accepting a connection)
+    // may have taken 0 meanwhile: dup2 onto it would pull its socket from
+    // under it. So 0 is taken back only once free, as the lowest free number,
+    // waiting briefly for its holder to let it go; a holder that keeps it
+    // keeps it, and this process goes on without standard input.
     ~ClosedStdin() {
-        if (saved_ >= 0) {
-            dup2(saved_, 0);
-            close(saved_);
+        if (saved_ < 0)
+            return;
+        for (int tries = 0; tries < 20; ++tries) {
+            const int fd = fcntl(saved_, F_DUPFD, 0);
+            if (fd == 0)
+                break;
+            if (fd > 0)
+                close(fd);
+            usleep(5000);
         }
+        close(saved_);
     }
     ClosedStdin(const ClosedStdin &) = delete;
     ClosedStdin &operator=(const ClosedStdin &) = delete;
