@@ -23,70 +23,64 @@ class AxisConfig : public MotionTest {
 TEST_F(AxisConfig, RequestWords) {
     const uint32_t kMinus = static_cast<uint32_t>(-80000);
     // clang-format off
-    struct Case {
-        const char *name;
-        Call call;
-        SentRequest expected;
-    } cases[] = {
+    // Nothing here starts a move: a row needs only an empty log, no settling.
+    expect_sendings({
         {"pulse mode 0 ignores third flag", [] { return axon_set_pls_cfg(0, AXIS_X, 0, 0, 0xFF); },
-         sent(0, 5, {AXIS_X, 0})},
+         0, {sent(0, 5, {AXIS_X, 0})}},
         {"pulse mode 0x40", [] { return axon_set_pls_cfg(0, AXIS_Y, 0x40, 0x80, 0x100); },
-         sent(0, 5, {AXIS_Y, 0x1C0})},
+         0, {sent(0, 5, {AXIS_Y, 0x1C0})}},
         {"pulse logic", [] { return axon_set_pls_cfg(0, AXIS_Y, 0, 0x80, 0x100); },
-         sent(0, 5, {AXIS_Y, 0x80})},
+         0, {sent(0, 5, {AXIS_Y, 0x80})}},
         {"encoder, last argument not sent", [] { return axon_set_enc_cfg(0, AXIS_Z, 0x800, 7); },
-         sent(0, 6, {AXIS_Z, 0x800})},
-        {"limit", [] { return axon_set_limit(0, AXIS_U, 0x18, 4); }, sent(0, 7, {AXIS_U, 0x1C})},
+         0, {sent(0, 6, {AXIS_Z, 0x800})}},
+        {"limit", [] { return axon_set_limit(0, AXIS_U, 0x18, 4); },
+         0, {sent(0, 7, {AXIS_U, 0x1C})}},
         {"in-position off", [] { return axon_set_inp(0, AXIS_X, 0, 0x1234); },
-         sent(0, 8, {AXIS_X, 0})},
+         0, {sent(0, 8, {AXIS_X, 0})}},
         {"in-position on", [] { return axon_set_inp(0, AXIS_X, 0x8000, 0x4000); },
-         sent(0, 8, {AXIS_X, 0xC000})},
+         0, {sent(0, 8, {AXIS_X, 0xC000})}},
         {"alarm off", [] { return axon_set_alarm(0, AXIS_X, 0, 0x1234); },
-         sent(0, 9, {AXIS_X, 0})},
+         0, {sent(0, 9, {AXIS_X, 0})}},
         {"alarm on", [] { return axon_set_alarm(0, AXIS_X, 0x2000, 0x1000); },
-         sent(0, 9, {AXIS_X, 0x3000})},
+         0, {sent(0, 9, {AXIS_X, 0x3000})}},
         {"servo on Z", [] { return axon_servo_on(0, AXIS_Z, 1, 9); },
-         sent(0, 11, {AXIS_Z, 0x0200, 9})},
+         0, {sent(0, 11, {AXIS_Z, 0x0200, 9})}},
         {"servo on U", [] { return axon_servo_on(0, AXIS_U, 1, 0); },
-         sent(0, 11, {AXIS_U, 0x2000, 0})},
-        {"servo off", [] { return axon_servo_on(0, AXIS_X, 0, 0); }, sent(0, 11, {AXIS_X, 0, 0})},
+         0, {sent(0, 11, {AXIS_U, 0x2000, 0})}},
+        {"servo off", [] { return axon_servo_on(0, AXIS_X, 0, 0); },
+         0, {sent(0, 11, {AXIS_X, 0, 0})}},
         {"servo on, no axis", [] { return axon_servo_on(0, AXIS_UNUSED, 1, 0); },
-         sent(0, 11, {AXIS_UNUSED, 0, 0})},
+         0, {sent(0, 11, {AXIS_UNUSED, 0, 0})}},
         {"filter off", [] { return axon_set_filter(0, AXIS_X, 0, 0xFFFF, 0x1234); },
-         sent(0, 14, {AXIS_X, 0})},
+         0, {sent(0, 14, {AXIS_X, 0})}},
         {"filter on", [] { return axon_set_filter(0, AXIS_X, 1, 0x1F00, 0xE000); },
-         sent(0, 14, {AXIS_X, 0xFF00})},
+         0, {sent(0, 14, {AXIS_X, 0xFF00})}},
         {"soft limits on", [] { return axon_set_softlimit(0, AXIS_X, 3, 0x20, 80000, -80000); },
-         sent(0, 15, {AXIS_X, 3, 0x20, 80000, kMinus})},
+         0, {sent(0, 15, {AXIS_X, 3, 0x20, 80000, kMinus})}},
         // The source goes out also when the limits are off.
         {"soft limits off", [] { return axon_set_softlimit(0, AXIS_X, 0, 5, 1, -1); },
-         sent(0, 15, {AXIS_X, 0, 5, 1, 0xFFFFFFFF})},
+         0, {sent(0, 15, {AXIS_X, 0, 5, 1, 0xFFFFFFFF})}},
         {"home config", [] { return axon_set_home_cfg(0, AXIS_Y, 4, 1, 0x10, 255, -80000); },
-         sent(0, 16, {AXIS_Y, 0x15, 255, kMinus})},
-        {"ring", [] { return axon_set_vring(0, AXIS_X, 0x10, 2); }, sent(0, 33, {AXIS_X, 0x10, 2})},
+         0, {sent(0, 16, {AXIS_Y, 0x15, 255, kMinus})}},
+        {"ring", [] { return axon_set_vring(0, AXIS_X, 0x10, 2); },
+         0, {sent(0, 33, {AXIS_X, 0x10, 2})}},
         {"pulser mode 0: no speed", [] { return axon_set_mpg(0, AXIS_X, 0, 5, 999999, 3); },
-         sent(0, 34, {AXIS_X, 0, 5, 0})},
+         0, {sent(0, 34, {AXIS_X, 0, 5, 0})}},
         {"pulser", [] { return axon_set_mpg(0, AXIS_X, 0x18, 10, 8000, 3); },
-         sent(0, 34, {AXIS_X, 0x18, 10, 8000})},
+         0, {sent(0, 34, {AXIS_X, 0x18, 10, 8000})}},
         // 2 x 2^31 x 2 wraps to 0: the product test passes every speed.
         {"pulser product wraps", [] { return axon_set_mpg(0, AXIS_X, 0x10, 0x80000000u, 7, 2); },
-         sent(0, 34, {AXIS_X, 0x10, 0x80000000u, 7})},
+         0, {sent(0, 34, {AXIS_X, 0x10, 0x80000000u, 7})}},
         // AXIS_UNUSED has no speed limits to test: the speed goes out as 0.
         {"pulser, no axis", [] { return axon_set_mpg(0, AXIS_UNUSED, 0x10, 1, 9999999, 1); },
-         sent(0, 34, {AXIS_UNUSED, 0x10, 1, 0})},
-        {"avtri", [] { return axon_t_set_avtri(0, AXIS_X, 8); }, sent(0, 54, {AXIS_X, 8})},
+         0, {sent(0, 34, {AXIS_UNUSED, 0x10, 1, 0})}},
+        {"avtri", [] { return axon_t_set_avtri(0, AXIS_X, 8); }, 0, {sent(0, 54, {AXIS_X, 8})}},
         {"interrupt factor", [] { return axon_set_int_factor(0, AXIS_X, 0x2000); },
-         sent(0, 36, {AXIS_X, 0x2000})},
+         0, {sent(0, 36, {AXIS_X, 0x2000})}},
         {"no axis passes", [] { return axon_set_limit(0, AXIS_UNUSED, 0, 0); },
-         sent(0, 7, {AXIS_UNUSED, 0})},
-    };
+         0, {sent(0, 7, {AXIS_UNUSED, 0})}},
+    }, [] {});
     // clang-format on
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        clear_log();
-        EXPECT_EQ(c.call(), 0);
-        EXPECT_EQ(requests(), std::vector<SentRequest>{c.expected});
-    }
 }
 
 TEST_F(AxisConfig, ChecksInOrderSendNothing) {

@@ -132,36 +132,39 @@ TEST_F(ContinuousPath, BeginWidensTheOtherAxes) {
 }
 
 TEST_F(ContinuousPath, SegmentWords) {
-    struct Case {
-        const char *name;
-        Call call;
-        SentRequest expected;
-    } cases[] = {
-        {"line2", [] { return axon_conti_line2_move(1, 45000, -15000, 0); },
-         sent(1, 50, {45000, word(-15000), 0})},
-        {"line3", [] { return axon_conti_line3_move(1, -1, 2, INT32_MIN, 1); },
-         sent(1, 51, {word(-1), 2, 0x80000000, 1})},
-        {"arc", [] { return axon_conti_arc2_move(1, ARC_CCW, 0, 15000, 15000, 15000, 1); },
-         sent(1, 52, {ARC_CCW, 0, 15000, 15000, 15000, 1})},
-        {"arc clockwise", [] { return axon_conti_arc2_move(1, ARC_CW, -1, 0, -2, 0, 0); },
-         sent(1, 52, {ARC_CW, word(-1), 0, word(-2), 0, 0})},
-        {"ready",
-         [] {
-             uint8_t ready = 0xAA;
-             const int16_t r = axon_conti_interp_next_ready(1, &ready);
-             EXPECT_EQ(ready, 1);
-             return r;
-         },
-         sent(1, 49)},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        settle();
-        ASSERT_EQ(axon_conti_interp_begin(1, AXIS_X, AXIS_Y, AXIS_Z, 5000), 0);
-        clear_log();
-        EXPECT_EQ(c.call(), 0);
-        EXPECT_EQ(requests(), std::vector<SentRequest>{c.expected});
-    }
+    // Each row starts a fresh path of its own.
+    expect_sendings(
+        {
+            {"line2",
+             [] { return axon_conti_line2_move(1, 45000, -15000, 0); },
+             0,
+             {sent(1, 50, {45000, word(-15000), 0})}},
+            {"line3",
+             [] { return axon_conti_line3_move(1, -1, 2, INT32_MIN, 1); },
+             0,
+             {sent(1, 51, {word(-1), 2, 0x80000000, 1})}},
+            {"arc",
+             [] { return axon_conti_arc2_move(1, ARC_CCW, 0, 15000, 15000, 15000, 1); },
+             0,
+             {sent(1, 52, {ARC_CCW, 0, 15000, 15000, 15000, 1})}},
+            {"arc clockwise",
+             [] { return axon_conti_arc2_move(1, ARC_CW, -1, 0, -2, 0, 0); },
+             0,
+             {sent(1, 52, {ARC_CW, word(-1), 0, word(-2), 0, 0})}},
+            {"ready",
+             [] {
+                 uint8_t ready = 0xAA;
+                 const int16_t r = axon_conti_interp_next_ready(1, &ready);
+                 EXPECT_EQ(ready, 1);
+                 return r;
+             },
+             0,
+             {sent(1, 49)}},
+        },
+        [this] {
+            settle();
+            ASSERT_EQ(axon_conti_interp_begin(1, AXIS_X, AXIS_Y, AXIS_Z, 5000), 0);
+        });
     // Without a path the driver takes no segment.
     settle();
     uint8_t ready = 0xAA;

@@ -140,18 +140,24 @@ class MotionTest : public ::testing::Test {
         }
     }
 
-    // An operation run with every axis idle: its result and the requests it
-    // sent, whole.
+    // An operation run from what `prepare` leaves (by default every axis idle)
+    // and an empty log: its result and the requests it sent, whole.
     struct Sending {
         const char *name;
         Call call;
         int16_t code;
         std::vector<SentRequest> sent;
     };
-    void expect_sendings(const std::vector<Sending> &cases) {
+    void expect_sendings(const std::vector<Sending> &cases,
+                         const std::function<void()> &prepare = {}) {
         for (const auto &c : cases) {
             SCOPED_TRACE(c.name);
-            settle();
+            if (prepare)
+                prepare();
+            else
+                settle();
+            if (HasFatalFailure())
+                return;
             clear_log();
             EXPECT_EQ(c.call(), c.code);
             EXPECT_EQ(requests(), c.sent);
