@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Option handling of ostrum-sim. Each device model registers its own options
 // and a finishing step that applies defaults and installs its nodes; the
-// serial options write into one port plan, installed last.
+// slot options write into a slot plan, whose models their finishing step
+// makes, and the serial options into one port plan, installed last.
 #pragma once
 
 #include "controller.h"
@@ -54,6 +55,8 @@ struct Launcher {
     std::vector<std::function<void()>> finishers;
     // Run once the program has ended, before ostrum-sim exits with its status.
     std::vector<std::function<void()>> reports;
+    // Complete before the first option is read: the slot plan keeps
+    // pointers into it.
     std::vector<SlotModel> slot_models;
     // Every serial option gives its ports their roles here; the launcher
     // installs it after the finishing steps.

@@ -8,7 +8,10 @@
 #include "slot/unio_module.h"
 #include "slot/zlink_module.h"
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace ostrum::sim {
 
@@ -67,10 +70,19 @@ void add_digital_models(std::vector<SlotModel> &models) {
                       }});
 }
 
-// NAME[:LEVELS] for slot, a model of the list or, failing that, a digital
+// What an option put in a slot: a model of the list or, with none, a
+// digital module (board) of that ID; made by the finishing step.
+struct PlannedSlot {
+    const SlotModel *model = nullptr;
+    uint8_t id = 0;
+    bool board = false;
+    uint32_t levels = 0;
+};
+
+// NAME[:LEVELS] for a slot, a model of the list or, failing that, a digital
 // module (board) with ID NAME 0 to 255; an error text for none.
-std::string make_model(const std::vector<SlotModel> &models, bool board, int slot,
-                       const std::string &text, std::unique_ptr<SlotModule> &module) {
+std::string plan_model(const std::vector<SlotModel> &models, bool board, const std::string &text,
+                       PlannedSlot &planned) {
     const auto colon = text.find(':');
     const bool with_levels = colon != std::string::npos;
     const std::string name = text.substr(0, colon),
@@ -88,49 +100,67 @@ std::string make_model(const std::vector<SlotModel> &models, bool board, int slo
         return name + " takes no input levels";
     if (with_levels && !parse_number(levels_text, 0, max_levels, levels))
         return "bad input levels '" + levels_text + "'";
-    if (model) {
-        module = model->make(slot, static_cast<uint32_t>(levels));
-        return "";
-    }
     unsigned long id = 0;
-    if (!parse_number(name, 0, 255, id))
+    if (!model && !parse_number(name, 0, 255, id))
         return "unknown module '" + name + "'";
-    module = digital(static_cast<uint8_t>(id), static_cast<uint32_t>(levels), board);
+    planned = {model, static_cast<uint8_t>(id), board, static_cast<uint32_t>(levels)};
     return "";
 }
 
 constexpr int kBoardSlot = 1;
 
-struct SlotScenario {
-    bool placed = false;
-    bool board = false;
-    std::array<bool, kSlotCount> used{};
-    // The node of each --slot-fault, kAnyField for *.
-    std::vector<int64_t> fault_nodes;
+// The slots as the options describe them; the finishing step makes their
+// models, so a model is made only once every option has been read.
+struct SlotPlan {
+    std::array<std::optional<PlannedSlot>, kSlotCount> slots;
+    std::vector<int> missing; // --slot-missing
+    std::vector<ParsedFault> faults;
+
+    bool placed() const {
+        for (const auto &s : slots)
+            if (s)
+                return true;
+        return false;
+    }
+
+    // Makes the planned models, leaves out the missing nodes and arms the
+    // faults; the default modules when no option places one, unless bare.
+    void apply(SlotDriver &driver, bool bare) const {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const auto &s = slots[static_cast<size_t>(slot)];
+            if (s)
+                driver.set_module(slot, s->model ? s->model->make(slot, s->levels)
+                                                 : digital(s->id, s->levels, s->board));
+        }
+        if (!placed() && !bare)
+            place_default_slots(driver);
+        for (int node : missing)
+            driver.omit_node(node);
+        for (const auto &f : faults)
+            driver.add_fault(f.scope, f.count);
+    }
 };
 
-// Places the module named by MODULE in the slot; option names the option
+// Plans the module named by MODULE in the slot; option names the option
 // for the messages.
-std::string place(const Launcher &l, SlotDriver &driver, SlotScenario &s, int slot, bool board,
+std::string place(const Launcher &l, SlotPlan &plan, int slot, bool board,
                   const std::string &option, const std::string &kind) {
-    if (s.used[slot])
+    auto &planned = plan.slots[static_cast<size_t>(slot)];
+    if (planned)
         return option + ": slot " + std::to_string(slot) + " is already taken";
-    std::unique_ptr<SlotModule> module;
-    if (auto error = make_model(l.slot_models, board, slot, kind, module); !error.empty())
+    PlannedSlot p;
+    if (auto error = plan_model(l.slot_models, board, kind, p); !error.empty())
         return option + ": " + error;
-    s.used[slot] = true;
-    s.placed = true;
-    driver.set_module(slot, std::move(module));
+    planned = p;
     return "";
 }
 
-std::string place_module(const Launcher &l, SlotDriver &driver, SlotScenario &s,
-                         const std::string &value) {
+std::string place_module(const Launcher &l, SlotPlan &plan, const std::string &value) {
     const auto eq = value.find('=');
     int slot = 0;
     if (eq == std::string::npos || !parse_slot(value.substr(0, eq), slot))
         return "--slot needs N=MODULE with N 1 to 8: '" + value + "'";
-    return place(l, driver, s, slot, false, "--slot", value.substr(eq + 1));
+    return place(l, plan, slot, false, "--slot", value.substr(eq + 1));
 }
 
 // N or sys: a slot node or the system device.
@@ -152,18 +182,18 @@ const FaultGrammar kSlotFaults{
     {{"fail", 0, {}}}, "fail",
 };
 
-std::string add_fault(SlotDriver &driver, SlotScenario &s, const std::string &value) {
+std::string add_fault(SlotPlan &plan, const std::string &value) {
     ParsedFault parsed;
     if (auto e = parse_fault(kSlotFaults, value, parsed); !e.empty())
         return e;
-    driver.add_fault(parsed.scope, parsed.count);
-    s.fault_nodes.push_back(parsed.scope.unit);
+    plan.faults.push_back(parsed);
     return "";
 }
 
 // Only a node left out with --slot-missing takes no request.
-void check_faults(const SlotDriver &driver, const SlotScenario &s) {
-    for (int64_t node : s.fault_nodes) {
+void check_faults(const SlotDriver &driver, const SlotPlan &plan) {
+    for (const auto &f : plan.faults) {
+        const int64_t node = f.scope.unit;
         bool taken = false;
         for (int n = 0; n < kSlotNodes; ++n)
             taken = taken || ((node == kAnyField || node == n) && driver.has_node(n));
@@ -180,7 +210,7 @@ void check_faults(const SlotDriver &driver, const SlotScenario &s) {
 } // namespace
 
 void add_slot_options(Launcher &l) {
-    auto scenario = std::make_shared<SlotScenario>();
+    auto plan = std::make_shared<SlotPlan>();
     SlotDriver &driver = l.controller.slots;
     add_digital_models(l.slot_models);
     l.options.push_back(
@@ -195,35 +225,31 @@ void add_slot_options(Launcher &l) {
          "(direction registers 5 and 6): LEVELS 0-0xFFFF is what its input channels\n"
          "read, its output channels read back what was written; zlink is a zlink module\n"
          "whose Zbus outputs are wired to its inputs",
-         [scenario, &driver, &l](const std::string &v) {
-             return place_module(l, driver, *scenario, v);
-         }});
+         [plan, &l](const std::string &v) { return place_module(l, *plan, v); }});
     l.options.push_back(
         {"--board", "TYPE[:LEVELS]",
          "place the expansion board on slot 1; TYPE is qxi16, qxi16b, qxo16 or a board\n"
          "ID 0-255 (register 0x81); LEVELS is what its input registers 0 and 1 read",
-         [scenario, &driver, &l](const std::string &v) {
-             return place(l, driver, *scenario, kBoardSlot, true, "--board", v);
+         [plan, &l](const std::string &v) {
+             return place(l, *plan, kBoardSlot, true, "--board", v);
          }});
     l.options.push_back({"--slot-missing", "N",
                          "leave out the node of slot N (0-8) or of the system device (sys):\n"
                          "opening it fails",
-                         [&driver](const std::string &v) {
+                         [plan](const std::string &v) {
                              int node = 0;
                              if (!parse_node(v, node))
                                  return "--slot-missing needs 0 to 8 or sys: '" + v + "'";
-                             driver.omit_node(node);
+                             plan->missing.push_back(node);
                              return std::string();
                          }});
-    l.options.push_back(
-        {"--slot-fault", "SLOT,NR[,REG][,fail][,after=N][,times=N]",
-         "make slot request NR on SLOT (0-8, sys, or * for any) fail; REG: only\n"
-         "for that register or address (word 6 of the request)",
-         [scenario, &driver](const std::string &v) { return add_fault(driver, *scenario, v); }});
-    l.finishers.push_back([scenario, &driver, &l] {
-        if (!scenario->placed && !l.bare)
-            place_default_slots(driver);
-        check_faults(driver, *scenario);
+    l.options.push_back({"--slot-fault", "SLOT,NR[,REG][,fail][,after=N][,times=N]",
+                         "make slot request NR on SLOT (0-8, sys, or * for any) fail; REG: only\n"
+                         "for that register or address (word 6 of the request)",
+                         [plan](const std::string &v) { return add_fault(*plan, v); }});
+    l.finishers.push_back([plan, &driver, &l] {
+        plan->apply(driver, l.bare);
+        check_faults(driver, *plan);
         driver.install();
     });
 }
