@@ -22,11 +22,6 @@ struct AdcqScenario {
     std::string image;
 };
 
-struct AdcqFault {
-    FaultScope scope;
-    FaultCount count;
-};
-
 // One action: the operation never ends.
 const FaultGrammar kAdcqFaults{
     "--adcq-fault",
@@ -42,10 +37,7 @@ const FaultGrammar kAdcqFaults{
     "never",
 };
 
-struct AdcqOptions {
-    std::map<int, AdcqScenario> scenarios;
-    std::vector<AdcqFault> faults;
-};
+using AdcqFamily = ModelFamily<AdcqModule, AdcqScenario>;
 
 constexpr unsigned long kMaxPolls = 1000000;
 
@@ -76,12 +68,12 @@ bool parse_count(const std::string &text, unsigned long lo, int &out) {
     return true;
 }
 
-std::string add_adcq(std::map<int, AdcqScenario> &scenarios, const std::string &value) {
+std::string add_adcq(AdcqFamily &family, const std::string &value) {
     const auto fields = split_fields(value, ',');
     int slot = 0;
     if (fields.size() < 2 || !parse_slot(fields[0], slot))
         return "--adcq needs SLOT,FIELD[,FIELD...] with SLOT 1 to 8: '" + value + "'";
-    AdcqScenario &s = scenarios[slot];
+    AdcqScenario &s = family.setup(slot);
     for (size_t k = 1; k < fields.size(); ++k) {
         const std::string &f = fields[k];
         const auto eq = f.find('=');
@@ -117,11 +109,46 @@ std::string add_adcq(std::map<int, AdcqScenario> &scenarios, const std::string &
     return "";
 }
 
+// The file of each slot's image, by device and inode: two spellings of one
+// file are one image.
+using ImageFiles = std::map<std::pair<dev_t, ino_t>, int>;
+
+void set_up(AdcqModule &module, int slot, const AdcqScenario &s, ImageFiles &images) {
+    for (const auto &[channel, volts] : s.volts)
+        module.volts[static_cast<size_t>(channel)] = volts;
+    if (s.polls)
+        module.polls = *s.polls;
+    if (s.busy)
+        module.eeprom.set_busy_samples(*s.busy);
+    if (s.image.empty())
+        return;
+    struct stat st {};
+    if (stat(s.image.c_str(), &st) == 0) {
+        if (auto it = images.find({st.st_dev, st.st_ino}); it != images.end())
+            throw OptionConflict("--adcq: slots " + std::to_string(it->second) + " and " +
+                                 std::to_string(slot) + " name one EEPROM image: " + s.image);
+    }
+    try {
+        module.eeprom.use_image(s.image);
+    } catch (const std::runtime_error &e) {
+        throw OptionConflict(std::string("--adcq: ") + e.what());
+    }
+    if (stat(s.image.c_str(), &st) == 0)
+        images[{st.st_dev, st.st_ino}] = slot;
+}
+
 } // namespace
 
 void add_adcq_options(Launcher &l) {
-    auto options = std::make_shared<AdcqOptions>();
-    SlotDriver &driver = l.controller.slots;
+    auto images = std::make_shared<ImageFiles>();
+    auto &family = l.slots.add_family<AdcqModule, AdcqScenario>(
+        {[images](AdcqModule &m, int slot, const AdcqScenario &s) { set_up(m, slot, s, *images); },
+         [](int slot) {
+             return "--adcq: slot " + std::to_string(slot) + " has no ADCQ module (--slot " +
+                    std::to_string(slot) + "=adcq)";
+         },
+         "--adcq-fault", "ADCQ module",
+         [](AdcqModule &m, const ParsedFault &f) { m.add_fault(f.scope, f.count); }});
     l.options.push_back(
         {"--adcq", "SLOT,FIELD[,FIELD...]",
          "set up the ADCQ module placed in SLOT with --slot SLOT=adcq; FIELDs:\n"
@@ -138,7 +165,7 @@ void add_adcq_options(Launcher &l) {
          "    file reads 0x2C48 at address 0, and address 1 is word 32 (bytes 64-65).\n"
          "    Every programmed word is written through at once. The file is locked\n"
          "    while ostrum-sim runs: one file serves one slot of one emulator",
-         [options](const std::string &v) { return add_adcq(options->scenarios, v); }});
+         [&family](const std::string &v) { return add_adcq(family, v); }});
     l.options.push_back(
         {"--adcq-fault", "SLOT,OP[,never][,after=N][,times=N]",
          "make operations of the ADCQ in SLOT (1-8, * for any) never end: OP convert\n"
@@ -148,59 +175,16 @@ void add_adcq_options(Launcher &l) {
          "never ends keeps the chip busy, taking no command, for the rest of the run;\n"
          "with times=N each of the N cycles stays busy only until chip select falls\n"
          "(the program's wait for it has timed out), and the chip works again after",
-         [options](const std::string &v) {
+         [&family](const std::string &v) {
              ParsedFault parsed;
              if (auto e = parse_fault(kAdcqFaults, v, parsed); !e.empty())
                  return e;
-             options->faults.push_back({parsed.scope, parsed.count});
+             family.add_fault(parsed);
              return std::string();
          }});
-    l.slot_models.push_back(
-        {"adcq", std::nullopt, [](int, uint32_t) -> std::unique_ptr<SlotModule> {
-             return std::make_unique<AdcqModule>();
-         }});
-    l.finishers.push_back([options, &driver] {
-        // The file of each slot's image, by device and inode: two spellings
-        // of one file are one image.
-        std::map<std::pair<dev_t, ino_t>, int> images;
-        for (const auto &f : options->faults) {
-            const auto modules = named_models<AdcqModule>(driver, f.scope.unit);
-            for (const auto &[slot, module] : modules)
-                module->add_fault(f.scope, f.count);
-            if (modules.empty())
-                throw untaken_fault("--adcq-fault", "ADCQ module",
-                                    fault_place("slot", f.scope.unit));
-        }
-        for (const auto &[slot, s] : options->scenarios) {
-            auto *module = driver.module<AdcqModule>(slot);
-            if (!module)
-                throw OptionConflict("--adcq: slot " + std::to_string(slot) +
-                                     " has no ADCQ module (--slot " + std::to_string(slot) +
-                                     "=adcq)");
-            for (const auto &[channel, volts] : s.volts)
-                module->volts[static_cast<size_t>(channel)] = volts;
-            if (s.polls)
-                module->polls = *s.polls;
-            if (s.busy)
-                module->eeprom.set_busy_samples(*s.busy);
-            if (!s.image.empty()) {
-                struct stat st {};
-                if (stat(s.image.c_str(), &st) == 0) {
-                    if (auto it = images.find({st.st_dev, st.st_ino}); it != images.end())
-                        throw OptionConflict("--adcq: slots " + std::to_string(it->second) +
-                                             " and " + std::to_string(slot) +
-                                             " name one EEPROM image: " + s.image);
-                }
-                try {
-                    module->eeprom.use_image(s.image);
-                } catch (const std::runtime_error &e) {
-                    throw OptionConflict(std::string("--adcq: ") + e.what());
-                }
-                if (stat(s.image.c_str(), &st) == 0)
-                    images[{st.st_dev, st.st_ino}] = slot;
-            }
-        }
-    });
+    l.slots.add_model({"adcq", std::nullopt, [](int, uint32_t) -> std::unique_ptr<SlotModule> {
+                           return std::make_unique<AdcqModule>();
+                       }});
 }
 
 } // namespace ostrum::sim

@@ -4,7 +4,6 @@
 #include "launcher/launcher.h"
 #include "slot/encx_module.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -23,7 +22,7 @@ struct EncxScenario {
     std::optional<uint8_t> index;
 };
 
-using EncxScenarios = std::map<int, EncxScenario>;
+using EncxFamily = ModelFamily<EncxModule, EncxScenario>;
 
 // A decimal or hexadecimal number with an optional minus sign.
 bool parse_signed(const std::string &text, unsigned long max, long &out) {
@@ -36,7 +35,7 @@ bool parse_signed(const std::string &text, unsigned long max, long &out) {
 }
 
 // SLOT,R[,R[,R]]: counts per second of X, Y, Z (those left out stand still).
-std::string encx_rates(EncxScenarios &s, const std::string &value) {
+std::string encx_rates(EncxFamily &family, const std::string &value) {
     const auto f = split_fields(value, ',');
     int slot = 0;
     std::array<long, EncxModule::kCounters> rates{};
@@ -46,12 +45,12 @@ std::string encx_rates(EncxScenarios &s, const std::string &value) {
     if (!ok)
         return "--encx-rate needs SLOT,X[,Y[,Z]] with SLOT 1 to 8 and counts per second: '" +
                value + "'";
-    s[slot].rates = rates;
+    family.setup(slot).rates = rates;
     return "";
 }
 
 // SLOT,COUNTER,V[,V...]
-std::string encx_values(EncxScenarios &s, const std::string &value) {
+std::string encx_values(EncxFamily &family, const std::string &value) {
     const auto f = split_fields(value, ',');
     int slot = 0;
     const std::string axes = "xyz";
@@ -65,22 +64,22 @@ std::string encx_values(EncxScenarios &s, const std::string &value) {
     }
     if (!ok)
         return "--encx-values needs SLOT,x|y|z,V[,V...] with values 0 to 65535: '" + value + "'";
-    s[slot].values[counter] = values;
+    family.setup(slot).values[counter] = values;
     return "";
 }
 
-std::string encx_index(EncxScenarios &s, const std::string &value) {
+std::string encx_index(EncxFamily &family, const std::string &value) {
     const auto f = split_fields(value, ',');
     int slot = 0;
     unsigned long bits = 0;
     if (f.size() != 2 || !parse_slot(f[0], slot) || !parse_number(f[1], 0, 0xFF, bits))
         return "--encx-index needs SLOT,BITS with BITS 0 to 255: '" + value + "'";
-    s[slot].index = static_cast<uint8_t>(bits);
+    family.setup(slot).index = static_cast<uint8_t>(bits);
     return "";
 }
 
-void apply(SlotDriver &driver, int slot, const EncxScenario &s) {
-    auto &m = placed_module<EncxModule>(driver, slot, "encx");
+// An ENCX that no option names counts at the default rates.
+void set_up(EncxModule &m, int, const EncxScenario &s) {
     for (int c = 0; c < EncxModule::kCounters; ++c)
         m.set_rate(c, static_cast<double>((s.rates ? *s.rates : kDefaultRates)[c]));
     for (int c = 0; c < EncxModule::kCounters; ++c) {
@@ -94,9 +93,11 @@ void apply(SlotDriver &driver, int slot, const EncxScenario &s) {
 } // namespace
 
 void add_encx_options(Launcher &l) {
-    auto scenarios = std::make_shared<EncxScenarios>();
     Clock &clock = l.controller.clock;
-    l.slot_models.push_back(
+    auto &family = l.slots.add_family<EncxModule, EncxScenario>(
+        // The ENCX takes no faults.
+        {set_up, [](int slot) { return no_model_line("encx", slot); }, "", "", {}});
+    l.slots.add_model(
         {"encx", std::nullopt, [&clock](int, uint32_t) -> std::unique_ptr<SlotModule> {
              return std::make_unique<EncxModule>(clock);
          }});
@@ -105,23 +106,15 @@ void add_encx_options(Launcher &l) {
          "the ENCX in SLOT counts X, Y and Z at these rates (counts per second, negative\n"
          "counts down, wrapping at 16 bits) on the virtual clock; without it an ENCX\n"
          "counts 1000, -500 and 100 per second",
-         [scenarios](const std::string &v) { return encx_rates(*scenarios, v); }});
+         [&family](const std::string &v) { return encx_rates(family, v); }});
     l.options.push_back(
         {"--encx-values", "SLOT,x|y|z,V[,V...]",
          "the counter reads these values one after another, one per 16-bit read, and\n"
          "then stays at the last (it does not count at a rate)",
-         [scenarios](const std::string &v) { return encx_values(*scenarios, v); }});
+         [&family](const std::string &v) { return encx_values(family, v); }});
     l.options.push_back({"--encx-index", "SLOT,BITS",
                          "what register 4 (the index inputs in bits 0-2) of the ENCX reads",
-                         [scenarios](const std::string &v) { return encx_index(*scenarios, v); }});
-    SlotDriver &driver = l.controller.slots;
-    l.finishers.push_back([scenarios, &driver] {
-        // Every ENCX gets the default scenario where none is given.
-        for (const auto &[slot, m] : named_models<EncxModule>(driver, kAnyField))
-            (*scenarios)[slot];
-        for (const auto &[slot, s] : *scenarios)
-            apply(driver, slot, s);
-    });
+                         [&family](const std::string &v) { return encx_index(family, v); }});
 }
 
 } // namespace ostrum::sim

@@ -6,7 +6,6 @@
 #include "slot/stpx_module.h"
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -19,12 +18,6 @@ constexpr unsigned long kMaxDepth = 65536;
 struct StpxScenario {
     std::optional<size_t> depth;
     std::optional<uint32_t> rate;
-};
-
-struct StpxOptions {
-    std::map<int, StpxScenario> scenarios;
-    std::vector<ParsedFault> faults;
-    bool report = false;
 };
 
 const FaultGrammar kStpxFaults{
@@ -66,8 +59,7 @@ void report(int slot, StpxModule &m) {
             static_cast<unsigned long long>(m.lost_bytes()));
 }
 
-void apply(SlotDriver &driver, int slot, const StpxScenario &s) {
-    auto &m = placed_module<StpxModule>(driver, slot, "stpx");
+void set_up(StpxModule &m, int, const StpxScenario &s) {
     if (s.depth)
         m.set_depth(*s.depth);
     if (s.rate)
@@ -77,9 +69,15 @@ void apply(SlotDriver &driver, int slot, const StpxScenario &s) {
 } // namespace
 
 void add_stpx_options(Launcher &l) {
-    auto options = std::make_shared<StpxOptions>();
     Clock &clock = l.controller.clock;
-    l.slot_models.push_back(
+    auto &family = l.slots.add_family<StpxModule, StpxScenario>(
+        {set_up, [](int slot) { return no_model_line("stpx", slot); }, "--stpx-fault",
+         "STPX module",
+         [](StpxModule &m, const ParsedFault &f) {
+             m.add_fault(f.scope, static_cast<StpxFault>(f.action.code), f.count);
+         }});
+    auto report_wanted = std::make_shared<bool>(false);
+    l.slots.add_model(
         {"stpx", std::nullopt, [&clock](int slot, uint32_t) -> std::unique_ptr<SlotModule> {
              auto m = std::make_unique<StpxModule>(clock);
              m->on_bad_frame([slot](const StpxBadFrame &bad) {
@@ -92,12 +90,12 @@ void add_stpx_options(Launcher &l) {
         {"--stpx-queue", "SLOT,DEPTH",
          "the STPX in SLOT queues DEPTH bytes (default 512, 18 frames of 28 bytes);\n"
          "status byte 1 bit 6 shows room, bytes written to a full queue are lost",
-         [options](const std::string &v) {
+         [&family](const std::string &v) {
              int slot = 0;
              unsigned long n = 0;
              auto e = stpx_number("--stpx-queue", kMaxDepth, v, slot, n);
              if (e.empty())
-                 options->scenarios[slot].depth = n;
+                 family.setup(slot).depth = n;
              return e;
          }});
     l.options.push_back(
@@ -105,12 +103,12 @@ void add_stpx_options(Launcher &l) {
          "the STPX runs RATE periods per second (default 100): a segment of command\n"
          "0x10 takes one period, speeds are pulses per period. Bad frames are\n"
          "counted, not executed, and reported on stderr",
-         [options](const std::string &v) {
+         [&family](const std::string &v) {
              int slot = 0;
              unsigned long n = 0;
              auto e = stpx_number("--stpx-rate", StpxModule::kMaxRate, v, slot, n);
              if (e.empty())
-                 options->scenarios[slot].rate = static_cast<uint32_t>(n);
+                 family.setup(slot).rate = static_cast<uint32_t>(n);
              return e;
          }});
     l.options.push_back(
@@ -119,39 +117,27 @@ void add_stpx_options(Launcher &l) {
          "(0-255, * for any; counted over the frames whose copies agree): it executes\n"
          "neither it nor anything after it, ignores queue resets, and its queue never\n"
          "frees",
-         [options](const std::string &v) {
+         [&family](const std::string &v) {
              ParsedFault parsed;
              auto e = parse_fault(kStpxFaults, v, parsed);
              if (e.empty())
-                 options->faults.push_back(parsed);
+                 family.add_fault(parsed);
              return e;
          }});
     l.options.push_back(
         {"--stpx-report", "",
          "when the program has ended, print one line on stderr for each STPX: where\n"
          "its axes stand, how many commands it executed, its bad frames and lost bytes",
-         [options](const std::string &) {
-             options->report = true;
+         [report_wanted](const std::string &) {
+             *report_wanted = true;
              return std::string();
          }});
     SlotDriver &driver = l.controller.slots;
-    l.reports.push_back([options, &driver] {
-        if (!options->report)
+    l.reports.push_back([report_wanted, &driver] {
+        if (!*report_wanted)
             return;
         for (const auto &[slot, m] : named_models<StpxModule>(driver, kAnyField))
             report(slot, *m);
-    });
-    l.finishers.push_back([options, &driver] {
-        for (const auto &[slot, s] : options->scenarios)
-            apply(driver, slot, s);
-        for (const auto &f : options->faults) {
-            const auto modules = named_models<StpxModule>(driver, f.scope.unit);
-            for (const auto &[slot, m] : modules)
-                m->add_fault(f.scope, static_cast<StpxFault>(f.action.code), f.count);
-            if (modules.empty())
-                throw untaken_fault("--stpx-fault", "STPX module",
-                                    fault_place("slot", f.scope.unit));
-        }
     });
 }
 

@@ -20,6 +20,15 @@ untaken_fault(slot_missing "--slot-fault: no node for slot 5 (--slot-missing 5)"
     --slot-fault 5,2 --slot-missing 5)
 untaken_fault(sys_missing "--slot-fault: no node for sys (--slot-missing sys)"
     --slot-missing sys --slot-fault sys,*)
+# A command line wrong twice: each model family's set-ups are checked, by
+# slot, before its faults, whatever the order of the options.
+ostrum_program_test(NAME sim.bad_option.setup_before_fault_stpx STATUS 125
+    SIM --slot 2=stpx --stpx-fault 3,1,stall --stpx-rate 4,5 RUN true
+    STDERR "ostrum-sim: --stpx-* options name slot 4, which holds no stpx (--slot 4=stpx) (see ostrum-sim --help)")
+ostrum_program_test(NAME sim.bad_option.setup_before_fault_adcq STATUS 125
+    SIM --slot 2=adcq --adcq-fault 3,convert --adcq 4,in0=1 RUN true
+    STDERR "ostrum-sim: --adcq: slot 4 has no ADCQ module (--slot 4=adcq) (see ostrum-sim --help)")
+
 # Request numbers the motion model does not answer: 1, 12, 57 and 99.
 foreach(nr 1 12 57 99)
     untaken_fault(motion_nr_${nr} "--motion-fault: bad nr '${nr}'" --motion-fault 0,${nr},fail)
