@@ -158,67 +158,57 @@ TEST_F(SingleAxis, NoAxisIsRefusedBeforeAnyRecordIsRead) {
 
 TEST_F(SingleAxis, ExchangeResults) {
     // clang-format off
-    struct Case {
-        const char *name;
-        Call call;
-        std::vector<MotionFault> faults;
-        int16_t code;
-    } cases[] = {
+    expect_exchanges({
         {"home failed", [] { return axon_home_start(0, AXIS_X, 100, 1000, 1000, 8000, 500, 0); },
-         {{.nr = 18, .fail_call = true}}, -118},
+         {{.nr = 18, .fail_call = true}}, -118, {18}},
         {"home failed 8001",
          [] { return axon_home_start(0, AXIS_X, 100, 1000, 1000, 8000, 500, 0); },
-         {{.nr = 18, .fail_call = true, .status = 0x8001}}, -324},
+         {{.nr = 18, .fail_call = true, .status = 0x8001}}, -324, {18}},
         {"home failed 801F",
          [] { return axon_home_start(0, AXIS_X, 100, 1000, 1000, 8000, 500, 0); },
-         {{.nr = 18, .fail_call = true, .status = 0x801F}}, -344},
+         {{.nr = 18, .fail_call = true, .status = 0x801F}}, -344, {18}},
         {"home unanswered",
          [] { return axon_home_start(0, AXIS_X, 100, 1000, 1000, 8000, 500, 0); },
-         {{.nr = 18, .unanswered = true}}, -361},
+         {{.nr = 18, .unanswered = true}}, -361, {18}},
         {"velocity failed", [] { return axon_velocity_move(0, AXIS_X, 1, 10, 1000, 1); },
-         {{.nr = 38, .fail_call = true}}, -139},
+         {{.nr = 38, .fail_call = true}}, -139, {38}},
         {"const failed", [] { return axon_const_move(0, AXIS_X, 10, 1); },
-         {{.nr = 39, .fail_call = true}}, -140},
+         {{.nr = 39, .fail_call = true}}, -140, {39}},
         {"const -301", [] { return axon_const_move(0, AXIS_X, 10, 1); },
-         {{.nr = 39, .status = 0x800C, .w0 = 1}}, -301},
+         {{.nr = 39, .status = 0x800C, .w0 = 1}}, -301, {39}},
         {"const unanswered", [] { return axon_const_move(0, AXIS_X, 10, 1); },
-         {{.nr = 39, .unanswered = true}}, -361},
+         {{.nr = 39, .unanswered = true}}, -361, {39}},
         // Without the preset an unanswered block reads as status 0: success.
         {"t-curve unanswered", [] { return axon_t_move(0, AXIS_X, 10, 80, 1000, 1000, 1, 0); },
-         {{.nr = 40, .unanswered = true}}, 0},
+         {{.nr = 40, .unanswered = true}}, 0, {40}},
         {"t-curve status", [] { return axon_t_move(0, AXIS_X, 10, 80, 1000, 1000, 1, 0); },
-         {{.nr = 40, .status = 0x8016}}, -337},
+         {{.nr = 40, .status = 0x8016}}, -337, {40}},
         {"s-curve failed call",
          [] { return axon_s_move(0, AXIS_X, 10, 80, 1000000, 1000000, 1, 0); },
-         {{.nr = 41, .fail_call = true}}, -142},
+         {{.nr = 41, .fail_call = true}}, -142, {41}},
         {"prepared t-curve failed",
          [] { return axon_synch_t_move_cfg(0, AXIS_X, 10, 80, 1000, 1000, 1); },
-         {{.nr = 40, .fail_call = true}}, -141},
+         {{.nr = 40, .fail_call = true}}, -141, {40}},
         {"stop probe failed", [] { return axon_stop_move(0, AXIS_X, 0x27); },
-         {{.nr = 25, .fail_call = true}}, -125},
+         {{.nr = 25, .fail_call = true}}, -125, {25}},
         {"stop failed", [] { return axon_stop_move(0, AXIS_X, 0x27); },
-         {{.nr = 25, .w0 = 0}, {.nr = 29, .fail_call = true}}, -129},
+         {{.nr = 25, .w0 = 0}, {.nr = 29, .fail_call = true}}, -129, {25, 29}},
         {"stop status not read", [] { return axon_stop_move(0, AXIS_X, 0x27); },
-         {{.nr = 25, .status = 0x8016, .w0 = 0}, {.nr = 29, .status = 0x8016}}, 0},
+         {{.nr = 25, .status = 0x8016, .w0 = 0}, {.nr = 29, .status = 0x8016}}, 0, {25, 29}},
         {"drive start failed", [] { return axon_drv_start(0, 1); },
-         {{.nr = 31, .fail_call = true}}, -131},
+         {{.nr = 31, .fail_call = true}}, -131, {31}},
         {"drive hold failed", [] { return axon_drv_hold(0, 1); },
-         {{.nr = 32, .fail_call = true}}, -132},
+         {{.nr = 32, .fail_call = true}}, -132, {32}},
         {"drive hold status", [] { return axon_drv_hold(0, 1); },
-         {{.nr = 32, .status = 0x800C, .w0 = 0x10008}}, -308},
+         {{.nr = 32, .status = 0x800C, .w0 = 0x10008}}, -308, {32}},
         {"change speed failed", [] { return axon_t_change_v(0, AXIS_X, 10, 0, 0); },
-         {{.nr = 53, .fail_call = true}}, -154},
+         {{.nr = 53, .fail_call = true}}, -154, {53}},
         {"change target failed", [] { return axon_change_p(0, AXIS_X, 1); },
-         {{.nr = 55, .fail_call = true}}, -156},
+         {{.nr = 55, .fail_call = true}}, -156, {55}},
         {"synch failed", [] { return axon_set_synch(0, AXIS_X, 0, 0, 0, 0, 0, 0, 0, 0); },
-         {{.nr = 35, .fail_call = true}}, -136},
-    };
+         {{.nr = 35, .fail_call = true}}, -136, {35}},
+    });
     // clang-format on
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        set_faults(c.faults);
-        EXPECT_EQ(c.call(), c.code);
-    }
 }
 
 TEST(ManualDecelerationPoint, SinglePrecisionSteps) {
