@@ -73,50 +73,46 @@ class Channel : public MotionTest {
 
 TEST_F(Channel, Outcomes) {
     const uint16_t kPreset = STATUS_UNANSWERED;
-    // clang-format off
-    struct Case {
-        const char *name;
-        Outcome outcome;
-        MotionFault fault;
-        int16_t expected;
-        uint16_t preset = 0;
-    } cases[] = {
-        {"call failed", Outcome::CallResult, {.nr = 13, .fail_call = true, .status = 0x8016}, -113},
-        {"status not read", Outcome::CallResult, {.nr = 13, .status = 0x8016}, 0},
-        {"driver ok", Outcome::DriverStatus, {.nr = 20, .status = 0x8000}, 0},
-        {"driver failed", Outcome::DriverStatus, {.nr = 20, .fail_call = true, .status = 0x8016},
-         -120},
-        {"driver error", Outcome::DriverStatus, {.nr = 20, .status = 0x8016}, -337},
-        {"detail from w0", Outcome::DriverStatus, {.nr = 20, .status = 0x800C, .w0 = 3}, -303},
-        {"detail as sent", Outcome::DriverStatus, {.nr = 20, .status = 0x800C}, -300 - 0x5678},
-        {"status left 0", Outcome::DriverStatus, {.nr = 20, .status = 0}, 0},
-        {"no detail", Outcome::DriverStatusNoDetail, {.nr = 11, .status = 0x800C, .w0 = 3}, -300},
-        {"preset unanswered", Outcome::DriverStatus, {.nr = 20, .unanswered = true}, -361,
-         kPreset},
-        {"failure ok status", Outcome::FailureStatus,
-         {.nr = 3, .fail_call = true, .status = 0x8000}, -105},
-        {"failure status", Outcome::FailureStatus,
-         {.nr = 3, .fail_call = true, .status = 0x8012}, -336},
-        {"failure not failed", Outcome::FailureStatus, {.nr = 3, .status = 0x8012}, 0},
-        {"homing 8001", Outcome::Homing, {.nr = 18, .fail_call = true, .status = 0x8001}, -324},
-        {"homing 8002", Outcome::Homing, {.nr = 18, .fail_call = true, .status = 0x8002}, -325},
-        {"homing 801F", Outcome::Homing, {.nr = 18, .fail_call = true, .status = 0x801F}, -344},
-        {"homing other", Outcome::Homing, {.nr = 18, .fail_call = true, .status = 0x8016}, -118},
-        {"homing status 0", Outcome::Homing, {.nr = 18, .fail_call = true}, -118},
-        {"homing driver error", Outcome::Homing, {.nr = 18, .status = 0x8016}, -337},
-        {"homing unanswered", Outcome::Homing, {.nr = 18, .unanswered = true}, -361, kPreset},
+    // One request with the fault's number, answered by the fault: exactly that
+    // request goes out, as filled by the caller.
+    const auto row = [this](const char *name, Outcome outcome, const MotionFault &fault,
+                            int16_t expected, uint16_t preset = 0) {
+        return Sending{.name = name,
+                       .call = [=, this] { return exchange(fault.nr, outcome, preset); },
+                       .code = expected,
+                       .sent = {sent(0, fault.nr, {0x12345678}, preset)},
+                       .faults = {fault}};
     };
+    // clang-format off
+    expect_sendings({
+        row("call failed", Outcome::CallResult, {.nr = 13, .fail_call = true, .status = 0x8016},
+            -113),
+        row("status not read", Outcome::CallResult, {.nr = 13, .status = 0x8016}, 0),
+        row("driver ok", Outcome::DriverStatus, {.nr = 20, .status = 0x8000}, 0),
+        row("driver failed", Outcome::DriverStatus, {.nr = 20, .fail_call = true, .status = 0x8016},
+            -120),
+        row("driver error", Outcome::DriverStatus, {.nr = 20, .status = 0x8016}, -337),
+        row("detail from w0", Outcome::DriverStatus, {.nr = 20, .status = 0x800C, .w0 = 3}, -303),
+        row("detail as sent", Outcome::DriverStatus, {.nr = 20, .status = 0x800C}, -300 - 0x5678),
+        row("status left 0", Outcome::DriverStatus, {.nr = 20, .status = 0}, 0),
+        row("no detail", Outcome::DriverStatusNoDetail, {.nr = 11, .status = 0x800C, .w0 = 3},
+            -300),
+        row("preset unanswered", Outcome::DriverStatus, {.nr = 20, .unanswered = true}, -361,
+            kPreset),
+        row("failure ok status", Outcome::FailureStatus,
+            {.nr = 3, .fail_call = true, .status = 0x8000}, -105),
+        row("failure status", Outcome::FailureStatus,
+            {.nr = 3, .fail_call = true, .status = 0x8012}, -336),
+        row("failure not failed", Outcome::FailureStatus, {.nr = 3, .status = 0x8012}, 0),
+        row("homing 8001", Outcome::Homing, {.nr = 18, .fail_call = true, .status = 0x8001}, -324),
+        row("homing 8002", Outcome::Homing, {.nr = 18, .fail_call = true, .status = 0x8002}, -325),
+        row("homing 801F", Outcome::Homing, {.nr = 18, .fail_call = true, .status = 0x801F}, -344),
+        row("homing other", Outcome::Homing, {.nr = 18, .fail_call = true, .status = 0x8016}, -118),
+        row("homing status 0", Outcome::Homing, {.nr = 18, .fail_call = true}, -118),
+        row("homing driver error", Outcome::Homing, {.nr = 18, .status = 0x8016}, -337),
+        row("homing unanswered", Outcome::Homing, {.nr = 18, .unanswered = true}, -361, kPreset),
+    });
     // clang-format on
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ctl.motion.clear_faults();
-        ctl.motion.add_fault(c.fault);
-        clear_log();
-        EXPECT_EQ(exchange(c.fault.nr, c.outcome, c.preset), c.expected);
-        // Exactly one request, as filled by the caller.
-        EXPECT_EQ(requests(),
-                  (std::vector<SentRequest>{sent(0, c.fault.nr, {0x12345678}, c.preset)}));
-    }
 }
 
 } // namespace

@@ -17,75 +17,63 @@ class SingleAxis : public TwoOpenCards {};
 
 TEST_F(SingleAxis, RequestWords) {
     // clang-format off
-    struct Case {
-        const char *name;
-        Call call;
-        std::vector<SentRequest> expected;
-        std::vector<MotionFault> faults = {};
-    } cases[] = {
+    expect_sendings({
         {"home", [] { return axon_home_start(0, AXIS_X, 100, 1000, 1000, 8000, 500, 0); },
-         {sent(0, 18, {AXIS_X, 100, 8, 8, 8000, 500, 0}, kPreset)}},
+         0, {sent(0, 18, {AXIS_X, 100, 8, 8, 8000, 500, 0}, kPreset)}},
         {"velocity", [] { return axon_velocity_move(0, AXIS_Y, 100, 8000, 125000, 0); },
-         {sent(0, 38, {AXIS_Y, 100, 8000, 1000, 0})}},
+         0, {sent(0, 38, {AXIS_Y, 100, 8000, 1000, 0})}},
         {"const negative", [] { return axon_const_move(0, AXIS_X, 8000, -5); },
-         {sent(0, 39, {AXIS_X, 8000, 0x1000, 5, 0}, kPreset)}},
+         0, {sent(0, 39, {AXIS_X, 8000, 0x1000, 5, 0}, kPreset)}},
         {"const zero", [] { return axon_const_move(0, AXIS_U, 1, 0); },
-         {sent(0, 39, {AXIS_U, 1, 0x1000, 0, 1}, kPreset)}},
+         0, {sent(0, 39, {AXIS_U, 1, 0x1000, 0, 1}, kPreset)}},
         {"const most negative", [] { return axon_const_move(0, AXIS_X, 1, INT32_MIN); },
-         {sent(0, 39, {AXIS_X, 1, 0x1000, 0x80000000, 0}, kPreset)}},
+         0, {sent(0, 39, {AXIS_X, 1, 0x1000, 0x80000000, 0}, kPreset)}},
         {"t-curve A = D", [] { return axon_t_move(0, AXIS_Z, 10, 8000, 1000, 1000, 300, 8); },
-         {sent(0, 40, {AXIS_Z, 10, 8000, 8, 8, 0, 300, 1, 8})}},
+         0, {sent(0, 40, {AXIS_Z, 10, 8000, 8, 8, 0, 300, 1, 8})}},
         // 1000 and 1001 give the same register, but the flag compares raw values.
         {"t-curve A != D", [] { return axon_t_move(0, AXIS_X, 10, 8000, 1000, 1001, -300, -1); },
-         {sent(0, 40, {AXIS_X, 10, 8000, 8, 8, 2, 300, 0, 0xFFFFFFFF})}},
+         0, {sent(0, 40, {AXIS_X, 10, 8000, 8, 8, 2, 300, 0, 0xFFFFFFFF})}},
         {"s-curve K = L",
          [] { return axon_s_move(1, AXIS_X, 1000, 80000, 500000, 500000, 200000, 8); },
-         {sent(1, 41, {AXIS_X, 12, 1000, 10000, 10000, 4, 200000, 1, 8})}},
+         0, {sent(1, 41, {AXIS_X, 12, 1000, 10000, 10000, 4, 200000, 1, 8})}},
         {"s-curve K != L",
          [] { return axon_s_move(1, AXIS_X, 1000, 80000, 500000, 800000, 200000, 8); },
-         {sent(1, 41, {AXIS_X, 12, 1000, 10000, 6250, 7, 200000, 1, 174539})}},
+         0, {sent(1, 41, {AXIS_X, 12, 1000, 10000, 6250, 7, 200000, 1, 174539})}},
         {"prepared t-curve",
          [] { return axon_synch_t_move_cfg(0, AXIS_Y, 10, 8000, 1000, 2000, -300000); },
-         {sent(0, 40, {AXIS_Y, 10, 8000, 8, 16, 2, 300000, 0xFC, 8})}},
+         0, {sent(0, 40, {AXIS_Y, 10, 8000, 8, 16, 2, 300000, 0xFC, 8})}},
         {"prepared s-curve K != L",
          [] { return axon_synch_s_move_cfg(1, AXIS_Y, 1000, 80000, 500000, 800000, 200000); },
-         {sent(1, 41, {AXIS_Y, 12, 1000, 10000, 6250, 7, 200000, 0xFC, 174539})}},
+         0, {sent(1, 41, {AXIS_Y, 12, 1000, 10000, 6250, 7, 200000, 0xFC, 174539})}},
         {"prepared s-curve K = L",
          [] { return axon_synch_s_move_cfg(1, AXIS_Y, 1000, 80000, 500000, 500000, 5); },
-         {sent(1, 41, {AXIS_Y, 12, 1000, 10000, 10000, 4, 5, 0xFC, 8})}},
+         0, {sent(1, 41, {AXIS_Y, 12, 1000, 10000, 10000, 4, 5, 0xFC, 8})}},
         {"stop when done: probe only", [] { return axon_stop_move(1, AXIS_Z, 0x26); },
-         {sent(1, 25, {AXIS_Z})}},
+         0, {sent(1, 25, {AXIS_Z})}},
         {"stop when running", [] { return axon_stop_move(0, AXIS_Z, 0x27); },
-         {sent(0, 25, {AXIS_Z}), sent(0, 29, {AXIS_Z, 0x27, 0})},
+         0, {sent(0, 25, {AXIS_Z}), sent(0, 29, {AXIS_Z, 0x27, 0})},
          {{.nr = 25, .w0 = 0x100}}}, // low byte 0: not done
-        {"drive start none", [] { return axon_drv_start(0, 0); }, {sent(0, 31, {0})}},
-        {"drive start all", [] { return axon_drv_start(0, 0xF); }, {sent(0, 31, {0xF})}},
-        {"drive hold", [] { return axon_drv_hold(0, 0x5); }, {sent(0, 32, {0x5})}},
+        {"drive start none", [] { return axon_drv_start(0, 0); }, 0, {sent(0, 31, {0})}},
+        {"drive start all", [] { return axon_drv_start(0, 0xF); }, 0, {sent(0, 31, {0xF})}},
+        {"drive hold", [] { return axon_drv_hold(0, 0x5); }, 0, {sent(0, 32, {0x5})}},
         {"change speed, A and D kept", [] { return axon_t_change_v(0, AXIS_X, 4000, 0, 0); },
-         {sent(0, 53, {AXIS_X, 4000, 0, 0})}},
+         0, {sent(0, 53, {AXIS_X, 4000, 0, 0})}},
         {"change speed", [] { return axon_t_change_v(0, AXIS_X, 4000, 1250, 2500); },
-         {sent(0, 53, {AXIS_X, 4000, 10, 20})}},
+         0, {sent(0, 53, {AXIS_X, 4000, 10, 20})}},
         {"change target", [] { return axon_change_p(0, AXIS_U, -80000); },
-         {sent(0, 55, {AXIS_U, static_cast<uint32_t>(-80000)})}},
+         0, {sent(0, 55, {AXIS_U, static_cast<uint32_t>(-80000)})}},
         {"synch off", [] { return axon_set_synch(0, AXIS_X, 0, 0, 3, 0x40, 0x40, 7, 1, 2); },
-         {sent(0, 35, {AXIS_X, 0})}},
+         0, {sent(0, 35, {AXIS_X, 0})}},
         {"synch without factor values",
          [] { return axon_set_synch(0, AXIS_X, 1, AXIS_Y, 0x10, 0x40, 0, 0, 5, 6); },
-         {sent(0, 35, {AXIS_X, 1, 1, 0x10, 0x40, 0})}},
+         0, {sent(0, 35, {AXIS_X, 1, 1, 0x10, 0x40, 0})}},
         {"synch with factor values",
          [] { return axon_set_synch(0, AXIS_Y, 1, AXIS_X | AXIS_U, 1, 0, 0x80, 0x20, 7, -1); },
-         {sent(0, 35, {AXIS_Y, 1, 6, 1, 0, 0x80, 0x20, 7, 0xFFFFFFFF})}},
+         0, {sent(0, 35, {AXIS_Y, 1, 6, 1, 0, 0x80, 0x20, 7, 0xFFFFFFFF})}},
         {"synch no other axes", [] { return axon_set_synch(0, AXIS_U, 1, 0, 0x20, 0, 0, 0, 0, 0); },
-         {sent(0, 35, {AXIS_U, 1, 0, 0x20})}},
-    };
+         0, {sent(0, 35, {AXIS_U, 1, 0, 0x20})}},
+    });
     // clang-format on
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        set_faults(c.faults);
-        clear_log();
-        EXPECT_EQ(c.call(), 0);
-        EXPECT_EQ(requests(), c.expected);
-    }
 }
 
 TEST_F(SingleAxis, ChecksInOrderSendNothing) {

@@ -140,24 +140,30 @@ class MotionTest : public ::testing::Test {
         }
     }
 
-    // An operation run from what `prepare` leaves (by default every axis idle)
-    // and an empty log: its result and the requests it sent, whole.
+    // An operation run from what `prepare` leaves (by default every axis idle),
+    // with the row's faults and an empty log: its result and the requests it
+    // sent, whole.
     struct Sending {
         const char *name;
         Call call;
         int16_t code;
         std::vector<SentRequest> sent;
+        // Added after `prepare`, so that the set-up itself is answered normally.
+        std::vector<MotionFault> faults = {};
     };
     void expect_sendings(const std::vector<Sending> &cases,
                          const std::function<void()> &prepare = {}) {
         for (const auto &c : cases) {
             SCOPED_TRACE(c.name);
+            ctl.motion.clear_faults();
             if (prepare)
                 prepare();
             else
                 settle();
             if (HasFatalFailure())
                 return;
+            for (const auto &f : c.faults)
+                ctl.motion.add_fault(f);
             clear_log();
             EXPECT_EQ(c.call(), c.code);
             EXPECT_EQ(requests(), c.sent);
