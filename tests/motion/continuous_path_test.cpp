@@ -176,53 +176,51 @@ TEST_F(ContinuousPath, SegmentWords) {
 // The end sets back the ranges of the second and third axis that the driver
 // reports: those from before the widening.
 TEST_F(ContinuousPath, EndRestoresTheRanges) {
-    struct Case {
-        const char *name;
-        uint16_t third;
-        std::vector<MotionFault> faults;
-        int16_t code;
-        std::vector<SentRequest> expected;
-        uint32_t y, z;
-    } cases[] = {
-        {"three axes",
-         AXIS_Z,
-         {},
-         0,
-         {sent(1, 48), sent(1, 3, {AXIS_Y, 100000}), sent(1, 3, {AXIS_Z, 100000})},
-         100000,
-         100000},
-        {"two axes", 0, {}, 0, {sent(1, 48), sent(1, 3, {AXIS_Y, 100000})}, 100000, 100000},
-        // The first restore reports nothing and skips the second.
-        {"first restore refused",
-         AXIS_Z,
-         {{.nr = 3, .fail_call = true, .status = 0x8016}},
-         0,
-         {sent(1, 48), sent(1, 3, {AXIS_Y, 100000})},
-         141421,
-         173205},
-        {"second restore refused",
-         AXIS_Z,
-         {{.nr = 3, .fail_call = true, .status = 0x8016, .after = 1}},
-         -337,
-         {sent(1, 48), sent(1, 3, {AXIS_Y, 100000}), sent(1, 3, {AXIS_Z, 100000})},
-         100000,
-         173205},
+    const Call end = [] { return axon_conti_interp_end(1); };
+    // A path begun from ranges of 100000 on Y and Z, which the beginning widens.
+    const auto begun = [this](uint16_t third) {
+        return [this, third] {
+            settle();
+            for (uint16_t axis : {AXIS_Y, AXIS_Z})
+                ASSERT_EQ(axon_set_range(1, axis, 100000), 0);
+            ASSERT_EQ(axon_conti_interp_begin(1, AXIS_X, AXIS_Y, third, 5000), 0);
+        };
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        settle();
-        ctl.motion.clear_faults();
-        for (uint16_t axis : {AXIS_Y, AXIS_Z})
-            ASSERT_EQ(axon_set_range(1, axis, 100000), 0);
-        ASSERT_EQ(axon_conti_interp_begin(1, AXIS_X, AXIS_Y, c.third, 5000), 0);
-        for (const auto &f : c.faults)
-            ctl.motion.add_fault(f);
-        clear_log();
-        EXPECT_EQ(axon_conti_interp_end(1), c.code);
-        EXPECT_EQ(requests(), c.expected);
-        EXPECT_EQ(range(1, 1), c.y);
-        EXPECT_EQ(range(1, 2), c.z);
-    }
+    // The ranges of Y and Z the end leaves.
+    const auto ranges = [this](uint32_t y, uint32_t z) {
+        return [this, y, z] {
+            EXPECT_EQ(range(1, 1), y);
+            EXPECT_EQ(range(1, 2), z);
+        };
+    };
+    expect_sendings({{.name = "two axes",
+                      .call = end,
+                      .code = 0,
+                      .sent = {sent(1, 48), sent(1, 3, {AXIS_Y, 100000})},
+                      .check = ranges(100000, 100000)}},
+                    begun(0));
+    expect_sendings(
+        {
+            {.name = "three axes",
+             .call = end,
+             .code = 0,
+             .sent = {sent(1, 48), sent(1, 3, {AXIS_Y, 100000}), sent(1, 3, {AXIS_Z, 100000})},
+             .check = ranges(100000, 100000)},
+            // The first restore reports nothing and skips the second.
+            {.name = "first restore refused",
+             .call = end,
+             .code = 0,
+             .sent = {sent(1, 48), sent(1, 3, {AXIS_Y, 100000})},
+             .faults = {{.nr = 3, .fail_call = true, .status = 0x8016}},
+             .check = ranges(141421, 173205)},
+            {.name = "second restore refused",
+             .call = end,
+             .code = -337,
+             .sent = {sent(1, 48), sent(1, 3, {AXIS_Y, 100000}), sent(1, 3, {AXIS_Z, 100000})},
+             .faults = {{.nr = 3, .fail_call = true, .status = 0x8016, .after = 1}},
+             .check = ranges(100000, 173205)},
+        },
+        begun(AXIS_Z));
 }
 
 TEST_F(ContinuousPath, ExchangeResults) {

@@ -97,28 +97,33 @@ TEST_F(Ranges, FailedSetRangeLeavesTheRecord) {
     place(0, TYPE_AXON, 8000000);
     install();
     ASSERT_EQ(axon_open(0), 0);
-    struct Case {
-        MotionFault fault;
-        int16_t expected;
-    } cases[] = {
-        {{.nr = 3, .fail_call = true, .status = 0x8000}, -105},
-        {{.nr = 3, .fail_call = true, .status = 0x800C, .w0 = 2}, -302},
-        {{.nr = 3, .fail_call = true, .status = 0x8016}, -337},
-        {{.nr = 3, .fail_call = true, .status = 0x8009}, -32759},
-        // A failed call whose status the driver left at 0 is still a failure.
-        {{.nr = 3, .fail_call = true}, -105},
-        // The status is not read when the call succeeds.
-        {{.nr = 3, .status = 0x8016}, 0},
+    const Call set = [] { return axon_set_range(0, AXIS_Y, 16000); };
+    const std::vector<SentRequest> request = {sent(0, 3, {AXIS_Y, 16000})};
+    // The record of Y: still that of 8000000, or taken from 16000.
+    const auto min_speed = [](uint32_t want) {
+        return [want] {
+            AxonRangeSettings s{};
+            ASSERT_EQ(axon_get_range_settings(0, AXIS_Y, &s), 0);
+            EXPECT_EQ(s.min_speed, want);
+        };
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.expected);
-        ctl.motion.clear_faults();
-        ctl.motion.add_fault(c.fault);
-        EXPECT_EQ(axon_set_range(0, AXIS_Y, 16000), c.expected);
-        AxonRangeSettings s{};
-        ASSERT_EQ(axon_get_range_settings(0, AXIS_Y, &s), 0);
-        EXPECT_EQ(s.min_speed, c.expected == 0 ? 500u : 1u);
-    }
+    const auto kept = min_speed(1), taken = min_speed(500);
+    // clang-format off
+    expect_sendings({
+        {"failed, status ok", set, -105, request,
+         {{.nr = 3, .fail_call = true, .status = 0x8000}}, kept},
+        {"failed, detail", set, -302, request,
+         {{.nr = 3, .fail_call = true, .status = 0x800C, .w0 = 2}}, kept},
+        {"failed, driver error", set, -337, request,
+         {{.nr = 3, .fail_call = true, .status = 0x8016}}, kept},
+        {"failed, status passed through", set, -32759, request,
+         {{.nr = 3, .fail_call = true, .status = 0x8009}}, kept},
+        // A failed call whose status the driver left at 0 is still a failure.
+        {"failed, status left 0", set, -105, request, {{.nr = 3, .fail_call = true}}, kept},
+        // The status is not read when the call succeeds.
+        {"succeeded, driver error", set, 0, request, {{.nr = 3, .status = 0x8016}}, taken},
+    });
+    // clang-format on
 }
 
 TEST_F(Ranges, GetRangeSettingsOfNoAxisWritesNothing) {

@@ -171,32 +171,35 @@ TEST_F(StatusQuery, ZbusChecksInOrder) {
 }
 
 TEST_F(StatusQuery, ZbusExchanges) {
-    struct Case {
-        const char *name;
-        MotionFault fault;
-        int16_t code;
-        uint16_t in; // 0x5555: untouched
-        uint16_t group = 8;
-    } cases[] = {
-        {"ok", {.nr = 59, .status = 0x8000, .w0 = 0x1234}, 0, 0x1234},
-        // The last input group.
-        {"group 15", {.nr = 59, .status = 0x8000, .w0 = 0x4321}, 0, 0x4321, 15},
-        // Status left at 0 translates to 0, but there is no input word.
-        {"status 0", {.nr = 59, .status = 0, .w0 = 0x1234}, 0, 0x5555},
-        {"driver error", {.nr = 59, .status = 0x8016, .w0 = 0x1234}, -337, 0x5555},
-        // The detail of the Zbus input is always 0.
-        {"detail 0", {.nr = 59, .status = 0x800C, .w0 = 5}, -300, 0x5555},
-        {"failed", {.nr = 59, .fail_call = true, .status = 0x8000}, -160, 0x5555},
+    constexpr uint16_t kUntouched = 0x5555;
+    uint16_t in = kUntouched;
+    // One input group read, answered by the fault: the request it sends and
+    // the input word it leaves.
+    const auto row = [&in](const char *name, const MotionFault &fault, int16_t code, uint16_t want,
+                           uint16_t group = 8) {
+        return Sending{.name = name,
+                       .call = [&in, group] { return axon_get_Zbus_DI(0, group, &in, 1); },
+                       .code = code,
+                       .sent = {sent(0, 59, {group, 1})},
+                       .faults = {fault},
+                       .check = [&in, want] { EXPECT_EQ(in, want); }};
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        set_faults({c.fault});
-        clear_log();
-        uint16_t in = 0x5555;
-        EXPECT_EQ(axon_get_Zbus_DI(0, c.group, &in, 1), c.code);
-        EXPECT_EQ(in, c.in);
-        EXPECT_EQ(requests(), std::vector<SentRequest>{sent(0, 59, {c.group, 1})});
-    }
+    expect_sendings(
+        {
+            row("ok", {.nr = 59, .status = 0x8000, .w0 = 0x1234}, 0, 0x1234),
+            // The last input group.
+            row("group 15", {.nr = 59, .status = 0x8000, .w0 = 0x4321}, 0, 0x4321, 15),
+            // Status left at 0 translates to 0, but there is no input word.
+            row("status 0", {.nr = 59, .status = 0, .w0 = 0x1234}, 0, kUntouched),
+            row("driver error", {.nr = 59, .status = 0x8016, .w0 = 0x1234}, -337, kUntouched),
+            // The detail of the Zbus input is always 0.
+            row("detail 0", {.nr = 59, .status = 0x800C, .w0 = 5}, -300, kUntouched),
+            row("failed", {.nr = 59, .fail_call = true, .status = 0x8000}, -160, kUntouched),
+        },
+        [this, &in] {
+            settle();
+            in = kUntouched;
+        });
     ctl.motion.clear_faults();
     clear_log();
     EXPECT_EQ(axon_set_Zbus_DO(0, 7, 0xBEEF), 0);

@@ -142,7 +142,7 @@ class MotionTest : public ::testing::Test {
 
     // An operation run from what `prepare` leaves (by default every axis idle),
     // with the row's faults and an empty log: its result and the requests it
-    // sent, whole.
+    // sent, whole, and whatever else `check` asserts afterwards.
     struct Sending {
         const char *name;
         Call call;
@@ -150,6 +150,8 @@ class MotionTest : public ::testing::Test {
         std::vector<SentRequest> sent;
         // Added after `prepare`, so that the set-up itself is answered normally.
         std::vector<MotionFault> faults = {};
+        // Asserts what the call leaves beyond its result and requests.
+        std::function<void()> check = {};
     };
     void expect_sendings(const std::vector<Sending> &cases,
                          const std::function<void()> &prepare = {}) {
@@ -167,6 +169,8 @@ class MotionTest : public ::testing::Test {
             clear_log();
             EXPECT_EQ(c.call(), c.code);
             EXPECT_EQ(requests(), c.sent);
+            if (c.check)
+                c.check();
         }
     }
 };
