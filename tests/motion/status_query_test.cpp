@@ -148,11 +148,7 @@ TEST_F(StatusQuery, SpeedAndAccelerationFollowTheMultiplier) {
 
 TEST_F(StatusQuery, ZbusChecksInOrder) {
     uint16_t in = 0x5555;
-    const struct {
-        const char *name;
-        std::function<int16_t()> call;
-        int16_t code;
-    } cases[] = {
+    expect_refusals({
         {"input closed card", [&] { return axon_get_Zbus_DI(5, 8, &in, 1); }, -201},
         {"input axon", [&] { return axon_get_Zbus_DI(1, 99, &in, 7); }, -380},
         {"input count before group", [&] { return axon_get_Zbus_DI(0, 99, &in, 2); }, -259},
@@ -161,13 +157,8 @@ TEST_F(StatusQuery, ZbusChecksInOrder) {
         {"output closed card", [] { return axon_set_Zbus_DO(5, 99, 1); }, -201},
         {"output axon", [] { return axon_set_Zbus_DO(1, 0, 1); }, -380},
         {"output group 8", [] { return axon_set_Zbus_DO(0, 8, 1); }, -258},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.call(), c.code);
-    }
+    });
     EXPECT_EQ(in, 0x5555);
-    EXPECT_TRUE(requests().empty());
 }
 
 TEST_F(StatusQuery, ZbusExchanges) {
