@@ -179,7 +179,7 @@ void Testbed::reserve_descriptors(int count) {
 }
 
 void Testbed::add_char_device(const std::string &name, IoctlHandler handler) {
-    add_pty_node(name);
+    add_tty(name);
     auto attached = std::make_unique<Attached>();
     attached->handler = std::move(handler);
     attached->base = umockdev_ioctl_base_new();
@@ -191,9 +191,7 @@ void Testbed::add_char_device(const std::string &name, IoctlHandler handler) {
     attached_.push_back(std::move(attached));
 }
 
-int Testbed::add_tty(const std::string &name) { return add_pty_node(name); }
-
-int Testbed::add_pty_node(const std::string &name) {
+int Testbed::add_tty(const std::string &name) {
     // A pty and the node's link to its far end: all that a program opening
     // the node reaches, and what umockdev's preload diverts the ioctls of an
     // attached node from. umockdev's own devices add eight files of device

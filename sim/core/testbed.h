@@ -52,8 +52,8 @@ class Testbed {
     // The directory the preload maps "/" into (UMOCKDEV_DIR).
     const std::string &root() const { return root_; }
 
-    // A character device node "/dev/NAME" whose ioctls go to the handler.
-    // Handlers run on umockdev's worker thread.
+    // A character device node "/dev/NAME", a tty node as add_tty makes it,
+    // whose ioctls go to the handler. Handlers run on umockdev's worker thread.
     void add_char_device(const std::string &name, IoctlHandler handler);
     // A tty node "/dev/NAME" backed by a pty; returns the master end, which
     // the testbed owns.
@@ -79,7 +79,6 @@ class Testbed {
     UMockdevTestbed *testbed_;
     std::string root_;
     std::vector<std::unique_ptr<Attached>> attached_;
-    int add_pty_node(const std::string &name);
     std::vector<int> ptys_; // the master ends of the nodes' ptys
 };
 

@@ -307,8 +307,7 @@ int main(int argc, char **argv) {
     try {
         return ostrum::sim::launch(argc, argv);
     } catch (const ostrum::sim::OptionConflict &e) {
-        fprintf(stderr, "ostrum-sim: %s (see ostrum-sim --help)\n", e.what());
-        return ostrum::sim::kEmulatorFailure;
+        return ostrum::sim::usage_error(e.what());
     } catch (const std::exception &e) {
         fprintf(stderr, "ostrum-sim: %s\n", e.what());
         return ostrum::sim::kEmulatorFailure;
